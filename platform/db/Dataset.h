@@ -1,0 +1,287 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "platform/db/Value.h"
+
+#include <QObject>
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace db {
+
+struct FieldDef {
+    enum class Kind { Data, Lookup, Calculated };
+
+    QString name;
+    FieldType type = FieldType::Text;
+    int size = 0;      // text(n): most characters; 0 = no limit
+    QString format;    // display format: "" or "#0.##"
+    Kind kind = Kind::Data;
+    // Lookup: lookupResult of the lookupTable row whose lookupKey equals this
+    // row's keyField (which may itself be a lookup field declared earlier).
+    QString keyField, lookupTable, lookupKey, lookupResult;
+
+    bool readOnly() const { return kind == Kind::Lookup || type == FieldType::AutoInc; }
+
+    static FieldDef data(const QString& name, FieldType type, int size = 0, const QString& format = {});
+    static FieldDef lookup(const QString& name, FieldType type, int size, const QString& keyField,
+                           const QString& table, const QString& key, const QString& result,
+                           const QString& format = {});
+    static FieldDef calculated(const QString& name, FieldType type, const QString& format = {});
+};
+
+enum class LockType { Optimistic, BatchOptimistic };
+enum class DatasetState { Inactive, Browse, Edit, Insert };
+enum class RowStatus { Unchanged, Inserted, Modified, Deleted };
+// What a data-change event reports: another row became current (or the rows
+// were reloaded, or an edit was posted or cancelled), or one field was written.
+enum class DataChange { Record, Field };
+
+// Detaches an event handler when destroyed; forms keep theirs as members so a
+// closed form's handler never runs.
+class Subscription {
+public:
+    Subscription() = default;
+    explicit Subscription(std::function<void()> detach) : detach_(std::move(detach)) {}
+    Subscription(Subscription&& o) noexcept : detach_(std::move(o.detach_)) { o.detach_ = nullptr; }
+    Subscription& operator=(Subscription&& o) noexcept;
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    ~Subscription() { reset(); }
+    void reset();
+
+private:
+    std::function<void()> detach_;
+};
+
+// A named query: SQL text as lines, named parameters, a static client-side
+// copy of the rows with a cursor, and an edit buffer written back by rowid.
+//
+// Cursor contract, on a query returning rows A, B, C:
+//   open()            current = A (recNo 0), state Browse
+//   last(); next()    current = C, eof() true
+//   append()          new empty row D after C, current = D, state Insert
+//   post()            D written (or pending in batch mode), current stays D
+//   cancel() instead  D removed, current = C
+//   first(); remove() A deleted, current = B (the row that took its place)
+// An empty result leaves recNo -1, bof() and eof() true.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(Dataset&)>;
+    using ChangeHandler = std::function<void(Dataset&, DataChange, const QString& field)>;
+    using Bookmark = qint64;
+
+    Dataset(Connection& conn, const QString& name, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    QString name() const { return objectName(); }
+    Connection& connection() const { return conn_; }
+
+    // --- SQL and parameters
+    void setSql(const QStringList& lines);
+    void setSql(const QString& text) { setSql(QStringList{text}); }
+    void clearSql();
+    void addSql(const QString& line);
+    QStringList sqlLines() const { return sql_; }
+    QString sqlText() const { return sql_.join('\n'); }
+    // Parameter names of the SQL in order of first appearance.
+    QStringList paramNames() const;
+    void setParam(const QString& name, const QVariant& value);
+    void setParam(int index, const QVariant& value); // by order of first appearance
+    QVariant param(const QString& name) const;
+
+    void setLockType(LockType t) { lock_ = t; }
+    LockType lockType() const { return lock_; }
+
+    // Declared field set: data fields shown exactly as declared, plus lookup and
+    // calculated fields. Without data fields declared, the columns of the result
+    // are shown with their schema types, followed by the declared extras.
+    void setFieldDefs(std::vector<FieldDef> defs);
+    const std::vector<FieldDef>& declaredFields() const { return declared_; }
+
+    // --- open and close
+    void open();
+    void close();
+    bool isActive() const { return state_ != DatasetState::Inactive; }
+    // Rereads the rows, keeping the current row where it still exists.
+    void refresh();
+    // Runs the SQL as a statement that returns no rows; the number of rows changed.
+    int execute();
+
+    // --- fields
+    const std::vector<FieldDef>& fields() const { return fields_; }
+    int fieldCount() const { return int(fields_.size()); }
+    int fieldIndex(const QString& name) const; // -1 when absent, case-insensitive
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    const FieldDef& field(const QString& name) const;
+
+    QVariant value(const QString& name) const;
+    QVariant value(int row, int fieldIndex) const;
+    QString asString(const QString& name) const { return db::asString(value(name)); }
+    double asFloat(const QString& name) const { return db::asFloat(value(name)); }
+    qlonglong asInt(const QString& name) const { return db::asInt(value(name)); }
+    bool asBool(const QString& name) const { return db::asBool(value(name)); }
+    QDateTime asDateTime(const QString& name) const { return db::asDateTime(value(name)); }
+    QString displayText(const QString& name) const;
+    QString displayText(int row, int fieldIndex) const;
+    // Writes a field of the current row; the dataset must be editing (or
+    // computing calculated fields). Empty text stores NULL.
+    void setValue(const QString& name, const QVariant& value);
+    // The value as last read from (or written to) the database.
+    QVariant oldValue(const QString& name) const;
+
+    // --- cursor
+    int recordCount() const { return int(visible_.size()); }
+    bool isEmpty() const { return visible_.empty(); }
+    int recNo() const { return cur_; }
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    void setRecNo(int row);
+    // Moves to the first row whose fields (";"-separated names) equal the values.
+    bool locate(const QString& fields, const QVariantList& values, bool caseInsensitive = false,
+                bool partialKey = false);
+    bool locate(const QString& field, const QVariant& value) { return locate(field, QVariantList{value}); }
+    Bookmark bookmark() const;
+    bool bookmarkValid(Bookmark b) const;
+    void gotoBookmark(Bookmark b);
+    // While disabled (nesting), widgets are not told of moves and changes.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return disabled_ > 0; }
+
+    // --- editing
+    DatasetState state() const { return state_; }
+    bool isEditing() const { return state_ == DatasetState::Edit || state_ == DatasetState::Insert; }
+    bool modified() const { return modified_; }
+    void edit();    // on an empty dataset: append()
+    void append();  // new row at the end
+    void insert();  // new row before the current one
+    void post();
+    void cancel();
+    void remove();  // deletes the current row
+
+    // --- batch-optimistic
+    bool hasPendingChanges() const;
+    // Writes every pending change inside the caller's transaction (or its
+    // own). Client rows change only once that transaction commits.
+    void applyBatch();
+    // Restores originals, drops inserted rows and brings deleted ones back.
+    void cancelBatch();
+    RowStatus rowStatus(int row) const;
+    struct PendingRow {
+        RowStatus status;
+        std::vector<QVariant> original; // per field index; empty for an insert
+        std::vector<QVariant> current;  // per field index; empty for a delete
+    };
+    // Pending rows in table order, deletions included.
+    std::vector<PendingRow> pendingRows() const;
+
+    // --- events
+    Subscription onBeforePost(Handler h);
+    Subscription onAfterPost(Handler h);
+    Subscription onAfterScroll(Handler h);
+    Subscription onNewRecord(Handler h);
+    Subscription onAfterDelete(Handler h);
+    Subscription onCalcFields(Handler h);
+    Subscription onDataChange(ChangeHandler h);
+    bool calculating() const { return calcRow_ >= 0; }
+
+    // --- master/detail: param follows masterField of master's current row.
+    void setMaster(Dataset* master, const QString& masterField, const QString& param);
+
+signals:
+    // For widgets and models; not sent while controls are disabled.
+    void rowsReset();
+    void rowUpdated(int row);
+    void currentChanged(int row);
+    void fieldWritten(int fieldIndex);
+    void stateChanged();
+
+private:
+    struct Row {
+        Bookmark id = 0;
+        qlonglong rowid = 0;           // 0: none (written back by original values)
+        std::vector<QVariant> values;  // per field index (lookups unused)
+        std::vector<QVariant> original;
+        RowStatus status = RowStatus::Unchanged;
+        bool fresh = false;            // appended and not yet posted
+    };
+    struct EditSnapshot {
+        Row row;
+        int rowPos = -1;
+    };
+    template <typename F> struct HandlerList {
+        std::vector<std::pair<int, F>> items;
+    };
+
+    // helpers (Dataset.cpp)
+    void readRows(Statement& st, const std::vector<int>& columnOfField, int rowidColumn);
+    void buildFields(Statement& st, std::vector<int>& columnOfField, int& rowidColumn);
+    void rebuildVisible();
+    int rowPos(int visibleRow) const { return visible_[size_t(visibleRow)]; }
+    Row& currentRow();
+    const Row& rowAtVisible(int r) const { return rows_[size_t(visible_[size_t(r)])]; }
+    QVariant lookupValue(int row, const FieldDef& f) const;
+    QVariant rawValue(int row, int fieldIndex) const;
+    void calcRow(int visibleRow);
+    void calcAll();
+    void moveTo(int row, bool force = false);
+    void setState(DatasetState s);
+    void checkBrowse();
+    void checkActive() const;
+    void requireBaseTable() const;
+    void writeInsert(Row& row, qlonglong& newRowid);
+    void writeUpdate(const Row& row);
+    void writeDelete(const Row& row);
+    void restoreAfterRollback(Bookmark id, const Row& before, DatasetState was);
+    int visibleIndexOf(Bookmark id) const;
+    bool rowChanged(const Row& row) const;
+    QVariant fromStorage(const QVariant& raw, FieldType type) const;
+    void emitRecordChange();
+    void emitReset();
+    void emitState();
+    void emitFieldWritten(int fieldIndex);
+    void fire(HandlerList<Handler>& list);
+    void fireDataChange(DataChange kind, const QString& field);
+    Subscription subscribe(HandlerList<Handler>& list, Handler h);
+    void masterMoved();
+    void startAppend(bool atEnd);
+    void openRows();
+
+    Connection& conn_;
+    QStringList sql_;
+    Params params_;
+    LockType lock_ = LockType::Optimistic;
+    std::vector<FieldDef> declared_;
+    std::vector<FieldDef> fields_;
+    QString baseTable_;
+    std::vector<QString> baseColumn_;  // per field index; "" when not writable
+    std::vector<Row> rows_;            // table order, deleted rows kept until applied
+    std::vector<int> visible_;         // positions in rows_ of rows not deleted
+    int cur_ = -1;
+    bool eof_ = true, bof_ = true;
+    DatasetState state_ = DatasetState::Inactive;
+    bool modified_ = false;
+    EditSnapshot snapshot_;
+    Bookmark nextId_ = 1;
+    int disabled_ = 0;
+    bool changedWhileDisabled_ = false;
+    int calcRow_ = -1;
+    int nextHandlerId_ = 1;
+    HandlerList<Handler> beforePost_, afterPost_, afterScroll_, newRecord_, afterDelete_, calcFields_;
+    HandlerList<ChangeHandler> dataChange_;
+    QPointer<Dataset> master_;
+    QString masterField_, masterParam_;
+    Subscription masterSub_;
+    QHash<QString, int> fieldIndexByName_;
+};
+
+} // namespace db
