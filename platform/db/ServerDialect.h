@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// The program's SQL as a PostgreSQL server runs it. The file engine's SQL is
+// SQLite's; these rewrites keep what it means there (case-blind codes, row
+// order by row id, a hidden row id) on the server. Pure text work: nothing
+// here talks to a server.
+namespace db::server {
+
+struct Column {
+    QString name;
+    QString declType; // as the file declares it, e.g. "VARCHAR(20)", "INTEGER", "DATETIME"
+};
+
+struct Table {
+    QString name;
+    std::vector<Column> columns; // in order, the row id column included
+    QString rowidColumn;
+};
+
+// Names compare without regard to case.
+class Catalog {
+public:
+    void add(Table t);
+    const Table* table(const QString& name) const;
+
+private:
+    std::vector<Table> tables_;
+};
+
+// A script of the file's schema (CREATE TABLE / CREATE INDEX / INSERT ...,
+// "--" comments) as the server runs it.
+QString script(const QString& fileScript);
+
+// The tables the server holds after script(fileScript): the file's columns,
+// then "rowid" where the file declares no row id column of its own.
+Catalog catalogOf(const QString& fileScript);
+
+struct Translated {
+    QString sql;            // with $1..$n
+    QStringList parameters; // name of $k at k-1, without ':'; "" for a '?'
+    QString writtenTable;   // table an insert/update/delete writes, "" otherwise
+};
+
+// One statement of the program's SQL (already in the file's dialect: ':name'
+// and '?' parameters, single-quoted literals, "limit n") as the server runs it.
+Translated translate(const QString& sql, const Catalog& catalog);
+
+} // namespace db::server
