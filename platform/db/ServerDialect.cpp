@@ -312,10 +312,60 @@ qsizetype operandStart(const QString& masked, qsizetype end)
     return i;
 }
 
-// "x collate nocase" compares x as the case-blind text type does.
+// Where the operand that begins at from (after spaces) ends: the forms
+// operandStart knows; -1 when there is none.
+qsizetype operandEnd(const QString& masked, qsizetype from)
+{
+    qsizetype i = from;
+    while (i < masked.size() && masked[i].isSpace())
+        ++i;
+    if (i >= masked.size())
+        return -1;
+    if (masked[i] == '\'') {
+        for (++i;; ++i) {
+            i = masked.indexOf('\'', i);
+            if (i < 0)
+                return -1;
+            if (i + 1 >= masked.size() || masked[i + 1] != '\'')
+                return i + 1;
+        }
+    }
+    const qsizetype start = i;
+    while (i < masked.size() && (isNameChar(masked[i]) || masked[i] == '.'))
+        ++i;
+    if (i < masked.size() && masked[i] == '(') {
+        const qsizetype close = closeOf(masked, i);
+        return close < 0 ? -1 : close + 1;
+    }
+    return i > start ? i : -1;
+}
+
+// The comparison operator that ends at end (after spaces), as its start; -1 when none.
+qsizetype comparisonBefore(const QString& masked, qsizetype end)
+{
+    static const QRegularExpression op = QRegularExpression(QStringLiteral("(?:<=|>=|<>|!=|==|=|<|>)\\s*$"));
+    const QRegularExpressionMatch m = op.match(masked.left(end));
+    return m.hasMatch() ? m.capturedStart() : -1;
+}
+
+// The end of the comparison operator after from (after spaces); -1 when none.
+qsizetype comparisonAfter(const QString& masked, qsizetype from)
+{
+    static const QRegularExpression op = QRegularExpression(QStringLiteral("\\G\\s*(?:<=|>=|<>|!=|==|=|<|>)"));
+    const QRegularExpressionMatch m = op.match(masked, from);
+    return m.hasMatch() ? m.capturedEnd() : -1;
+}
+
+// "x collate nocase" compares x as the case-blind text type does. The file
+// lets either side of a comparison choose the collation; the server compares
+// as citext only when neither side is plain text, so the other operand is
+// cast as well.
 QString collateNocase(QString sql)
 {
     static const QRegularExpression collate = pattern("\\s*\\bcollate\\s+nocase\\b");
+    static const QRegularExpression castOrCollate = pattern("\\G\\s*(?:::|collate\\b)");
+    static const QRegularExpression collatedEnd = pattern("\\bcollate\\s+\\w+\\s*$");
+    static const QRegularExpression conditionAt = pattern("(?:^|\\(|\\b(?:where|and|or|not|on|when|having))\\s*$");
     for (const qsizetype start : startsBackwards(maskOf(sql), collate)) {
         const QString masked = maskOf(sql);
         const QRegularExpressionMatch m =
@@ -325,7 +375,25 @@ QString collateNocase(QString sql)
         const qsizetype operand = operandStart(masked, start);
         if (operand < 0)
             continue;
-        sql = sql.left(start) + QStringLiteral("::citext") + sql.mid(m.capturedEnd());
+        QString after = sql.mid(m.capturedEnd());
+        const bool condition = conditionAt.match(masked.left(operand)).hasMatch();
+        if (const qsizetype op = comparisonAfter(masked, m.capturedEnd()); condition && op >= 0) {
+            const qsizetype end = operandEnd(masked, op);
+            if (end >= 0 && !castOrCollate.match(masked, end).hasMatch())
+                after.insert(end - m.capturedEnd(), QStringLiteral("::citext"));
+        }
+        QString before = sql.left(start);
+        if (const qsizetype op = comparisonBefore(masked, operand); op >= 0) {
+            qsizetype end = op;
+            while (end > 0 && masked[end - 1].isSpace())
+                --end;
+            const qsizetype left = operandStart(masked, end);
+            // Only a condition's operand: "set x = ..." assigns.
+            if (left >= 0 && conditionAt.match(masked.left(left)).hasMatch()
+                && !collatedEnd.match(masked.left(end)).hasMatch() && !masked.left(end).endsWith(QLatin1String("citext")))
+                before.insert(end, QStringLiteral("::citext"));
+        }
+        sql = before + QStringLiteral("::citext") + after;
     }
     return sql;
 }

@@ -167,25 +167,29 @@ TEST(ServerDialectLike, FoldsCaseWithoutEscape)
     });
 }
 
-TEST(ServerDialectCollate, CastsTheOperandBeforeIt)
+TEST(ServerDialectCollate, CastsBothOperandsOfTheComparison)
 {
     expectTranslations({
         {"parameter", "select in_id from member where code = ? collate nocase",
-         "select in_id from member where code = $1::citext order by in_id"},
+         "select in_id from member where code::citext = $1::citext order by in_id"},
         {"function call", "select in_id from member where substr(code, 1, ?) = ? collate nocase",
-         "select in_id from member where substr(code, 1, $1) = $2::citext order by in_id"},
+         "select in_id from member where substr(code, 1, $1)::citext = $2::citext order by in_id"},
         {"on the left operand", "select in_id from member where substr(code, 1, ?) collate nocase = ?",
-         "select in_id from member where substr(code, 1, $1)::citext = $2 order by in_id"},
+         "select in_id from member where substr(code, 1, $1)::citext = $2::citext order by in_id"},
         {"both operands", "select in_id from member where trim(code) collate nocase = :code collate nocase",
          "select in_id from member where trim(code)::citext = $1::citext order by in_id"},
-        {"qualified name", "select a.code from member a where a.code COLLATE NOCASE = 'x'",
-         "select a.code from member a where a.code::citext = 'x' order by in_id"},
+        {"qualified name", "select a.code from member a where a.code COLLATE NOCASE<>'x'",
+         "select a.code from member a where a.code::citext<>'x'::citext order by in_id"},
         {"literal", "select code from member where code = 'O''Neil' collate nocase",
-         "select code from member where code = 'O''Neil'::citext order by in_id"},
+         "select code from member where code::citext = 'O''Neil'::citext order by in_id"},
         {"parenthesised group", "select code from member where (code || name) collate nocase = ?",
-         "select code from member where (code || name)::citext = $1 order by in_id"},
+         "select code from member where (code || name)::citext = $1::citext order by in_id"},
+        {"after and", "select code from member where vip=1 and trim(code)=:code collate nocase and in_id<>:id",
+         "select code from member where vip=1 and trim(code)::citext=$1::citext and in_id<>$2 order by in_id"},
         {"in order by", "select code from member order by name collate nocase",
          "select code from member order by name::citext, in_id"},
+        {"an assignment is no comparison", "update member set name = ? collate nocase where code = ?",
+         "update member set name = $1::citext where code = $2"},
     });
 }
 
@@ -281,7 +285,7 @@ TEST(ServerDialectLiterals, AreNeverTouched)
 {
     expectTranslations({
         {"Chinese text", "update member set name='销售 like ? rowid' where code=:code collate nocase",
-         "update member set name='销售 like ? rowid' where code=$1::citext"},
+         "update member set name='销售 like ? rowid' where code::citext=$1::citext"},
         {"Chinese text in a select", "select code from member where name like '%张三%'",
          "select code from member where name ilike '%张三%' escape '' order by in_id"},
         {"quote doubled", "select code from member where name='it''s :x' and code=:x",
