@@ -123,8 +123,8 @@ TEST(ServerDialectStars, ExpandToTheColumnsWithoutTheHiddenRowid)
                                                          "order by rowid"},
         {"count star untouched", "select count(*) from level", "select count(*) from level"},
         {"unknown table untouched", "select * from elsewhere", "select * from elsewhere"},
-        {"subquery", "select code from member where level in (select * from level where rebate>?)",
-         "select code from member where level in (select name, rebate, deposit from level where rebate>$1) order by "
+        {"subquery", "select code from member where exists (select * from level where rebate>?)",
+         "select code from member where exists (select name, rebate, deposit from level where rebate>$1) order by "
          "in_id"},
         {"insert of a select", "insert into fee select * from fee where code=:code",
          "insert into fee select in_id, code, kind, amount, bill_date from fee where code=$1 order by in_id returning "
@@ -227,8 +227,8 @@ TEST(ServerDialectOrder, OneTableComesInRowIdOrder)
         {"tie-breaker before limit", "select code from member order by name limit 45",
          "select code from member order by name, in_id limit 45"},
         {"already by row id", "select code from member order by rowid", "select code from member order by in_id"},
-        {"already by row id column", "select code from member order by code, a.in_id desc",
-         "select code from member order by code, a.in_id desc"},
+        {"already by row id column", "select code from member a order by code, a.in_id desc",
+         "select code from member a order by code, a.in_id desc"},
         {"by a column number", "select code, name from member order by 2 desc, 1",
          "select code, name from member order by 2 desc, 1"},
         {"distinct", "select distinct code from member", "select distinct code from member"},
