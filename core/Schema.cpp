@@ -2,6 +2,7 @@
 
 #include "core/DbConfig.h"
 #include "platform/db/Connection.h"
+#include "platform/db/TableCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,9 +39,8 @@ void CreateMissingIndexes(db::Connection& conn)
 {
     try {
         QSet<QString> present;
-        db::Statement names(conn, QStringLiteral("select name from sqlite_master where type='index'"));
-        while (names.step())
-            present.insert(names.value(0).toString().toLower());
+        for (const QString& name : conn.indexNames())
+            present.insert(name.toLower());
 
         static const QRegularExpression createIndex(
             QStringLiteral("^\\s*create\\s+(?:unique\\s+)?index\\s+(\\w+)\\s+on\\b"),
@@ -75,8 +75,7 @@ void CreateMissingIndexes(db::Connection& conn)
 
 bool HoldsProgramDatabase(db::Connection& conn)
 {
-    return conn.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)='powers'"))
-               .toLongLong() > 0;
+    return conn.tableNames().contains(QStringLiteral("powers"), Qt::CaseInsensitive);
 }
 
 QString seedSql()
@@ -108,4 +107,34 @@ void createDatabase(const QString& folder)
         QFile::remove(path);
         throw;
     }
+}
+
+void createServerDatabase(db::Connection& conn)
+{
+    if (HoldsProgramDatabase(conn))
+        throw db::Error(db::Error::Kind::Usage, QStringLiteral("数据库中已有本系统的数据表，未做任何改动"));
+    const QString schema = schemaSql();
+    const QString seed = seedSql();
+    db::Transaction transaction(conn);
+    conn.executeScript(schema);
+    conn.executeScript(seed);
+    transaction.commit();
+}
+
+void loadIntoServer(db::Connection& conn, db::Connection& file, const std::function<void(qint64, qint64)>& progress)
+{
+    if (HoldsProgramDatabase(conn))
+        throw db::Error(db::Error::Kind::Usage, QStringLiteral("数据库中已有本系统的数据表，未做任何改动"));
+    if (!HoldsProgramDatabase(file))
+        throw db::Error(db::Error::Kind::Usage, QStringLiteral("数据库文件中没有本系统的数据"));
+    const QString schema = schemaSql();
+    db::Transaction transaction(conn);
+    conn.executeScript(schema);
+    QStringList tables;
+    const QStringList present = file.tableNames();
+    for (const QString& table : conn.tableNames())
+        if (present.contains(table, Qt::CaseInsensitive))
+            tables << table;
+    db::copyTables(file, conn, tables, progress);
+    transaction.commit();
 }

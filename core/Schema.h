@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace db {
 class Connection;
@@ -34,3 +35,14 @@ QString seedSql();
 // seedSql() in one transaction. Throws db::Error when the file exists (the
 // file is left alone) or when anything fails (no partial file is left).
 void createDatabase(const QString& folder);
+
+// Fills conn, open on an empty database on a server, with schemaSql() and
+// seedSql() in one transaction. Throws db::Error when the database holds the
+// program's tables already (nothing is written) or when anything fails
+// (nothing is left behind).
+void createServerDatabase(db::Connection& conn);
+
+// Fills conn, open on an empty database on a server, with schemaSql() and
+// every row of the database file `file`, in one transaction: all or nothing.
+// Refuses a database that holds the program's tables already.
+void loadIntoServer(db::Connection& conn, db::Connection& file, const std::function<void(qint64, qint64)>& progress = {});

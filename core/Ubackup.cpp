@@ -195,7 +195,7 @@ void BackupDatabase(const QString& folder)
         std::optional<db::Transaction> readLock;
         if (conn.isOpen()) {
             readLock.emplace(conn);
-            conn.scalar(QStringLiteral("select count(*) from sqlite_master"));
+            conn.tableNames();
         }
         copy = CopyKeyedDatabaseBeside(source, target);
     }

@@ -307,7 +307,7 @@ bool TFrmPower::checkNewUserId()
     const QString id = DBEdit1->text().trimmed();
     // User ids compare exactly at the login, but one employee is one user
     // whatever the letter case of the id typed here.
-    if (rowExists(QStringLiteral("Select * from powers where user_id=:user_id collate nocase"),
+    if (rowExists(QStringLiteral("Select * from powers where user_id collate nocase = :user_id collate nocase"),
                   QStringLiteral("user_id"), id)) {
         ui::warn(this, QStringLiteral("该员工已存在！"));
         ui::focusToCorrect(DBEdit1);

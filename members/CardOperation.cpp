@@ -402,7 +402,7 @@ bool CardOperationForm::heldByAnotherMember(const QString& cardNo) const
     // Billing finds a member by the card number: one number, one member.
     // Compared as codes are, trimmed and without regard to case.
     const QVariant others = FrmDataMod->AdoConn.scalar(
-        QStringLiteral("select count(*) from insider where trim(card_no)=:card_no collate nocase and in_id<>:in_id"),
+        QStringLiteral("select count(*) from insider where trim(card_no) collate nocase = :card_no collate nocase and in_id<>:in_id"),
         {{QStringLiteral("card_no"), cardNo}, {QStringLiteral("in_id"), members_.value(QStringLiteral("in_id"))}});
     return db::asInt(others) > 0;
 }

@@ -1,12 +1,12 @@
 #include "platform/db/Connection.h"
 
-#include "platform/db/Dialect.h"
+#include "platform/db/PgEngine.h"
+#include "platform/db/SqliteEngine.h"
 
 #include <QDir>
 #include <QStringList>
 #include <QFileInfo>
 #include <chrono>
-#include <cmath>
 #include <ctime>
 #include <sqlite3.h>
 
@@ -14,32 +14,25 @@ namespace db {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
-
-QDateTime dateArgument(sqlite3_value* v)
-{
-    if (sqlite3_value_type(v) == SQLITE_NULL)
-        return {};
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return fromStorageText(QString::fromUtf8(text));
-}
-
-// Jet's year(), month() and day(): integers from a stored date-time, NULL for NULL.
-template <int (QDate::*Part)() const>
-void datePartFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    const QDateTime dt = dateArgument(argv[0]);
-    if (!dt.isValid())
-        sqlite3_result_null(ctx);
-    else
-        sqlite3_result_int(ctx, (dt.date().*Part)());
-}
-
+// Nothing to run: blanks, semicolons and comments only.
 bool isBlank(QStringView text)
 {
-    for (const QChar c : text)
-        if (!c.isSpace() && c != u';')
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'-' && i + 1 < text.size() && text[i + 1] == u'-') {
+            const qsizetype end = text.indexOf(u'\n', i);
+            if (end < 0)
+                return true;
+            i = end;
+        } else if (c == u'/' && i + 1 < text.size() && text[i + 1] == u'*') {
+            const qsizetype end = text.indexOf(QStringView(u"*/"), i + 2);
+            if (end < 0)
+                return true;
+            i = end + 1;
+        } else if (!c.isSpace() && c != u';') {
             return false;
+        }
+    }
     return true;
 }
 
@@ -110,7 +103,7 @@ Statement::Statement(Connection& conn, const QString& sql) : conn_(conn), given_
 
 Statement::~Statement()
 {
-    conn_.release(given_, sql_, stmt_);
+    conn_.release(given_, sql_, std::move(stmt_));
 }
 
 void Statement::bind(const QString& name, const QVariant& value)
@@ -124,48 +117,7 @@ void Statement::bind(const QString& name, const QVariant& value)
 
 void Statement::bind(int index1, const QVariant& v)
 {
-    int rc = SQLITE_OK;
-    if (!v.isValid() || v.isNull()) {
-        rc = sqlite3_bind_null(stmt_, index1);
-    } else {
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int(stmt_, index1, v.toBool() ? 1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            rc = sqlite3_bind_int64(stmt_, index1, v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float: {
-            // A whole number goes in as an integer, so integer columns take
-            // 12.0; float columns turn it back into a float themselves.
-            const double d = v.toDouble();
-            if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
-                rc = sqlite3_bind_int64(stmt_, index1, qlonglong(d));
-            else
-                rc = sqlite3_bind_double(stmt_, index1, d);
-            break;
-        }
-        case QMetaType::QDateTime:
-        case QMetaType::QDate: {
-            const QByteArray text = toStorageText(asDateTime(v)).toUtf8();
-            rc = sqlite3_bind_text(stmt_, index1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray text = v.toString().toUtf8();
-            rc = sqlite3_bind_text(stmt_, index1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-    }
-    if (rc != SQLITE_OK)
-        conn_.raise(rc, sql_);
+    stmt_->bind(index1, v);
 }
 
 void Statement::bindAll(const Params& params)
@@ -176,99 +128,72 @@ void Statement::bindAll(const Params& params)
 
 int Statement::parameterCount() const
 {
-    return sqlite3_bind_parameter_count(stmt_);
+    return stmt_->parameterCount();
 }
 
 QString Statement::parameterName(int index1) const
 {
-    const char* name = sqlite3_bind_parameter_name(stmt_, index1);
-    return name ? QString::fromUtf8(name + 1) : QString();
+    return stmt_->parameterName(index1);
 }
 
 bool Statement::step()
 {
-    if (!stmt_)
-        return false; // a text of comments and blanks holds nothing to run
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    const int code = sqlite3_extended_errcode(conn_.handle());
-    sqlite3_reset(stmt_);
-    conn_.raise(code, sql_);
+    return stmt_->step();
 }
 
 void Statement::reset()
 {
-    sqlite3_reset(stmt_);
+    stmt_->reset();
 }
 
 int Statement::columnCount() const
 {
-    return sqlite3_column_count(stmt_);
+    return stmt_->columnCount();
 }
 
 QString Statement::columnName(int i) const
 {
-    return QString::fromUtf8(sqlite3_column_name(stmt_, i));
+    return stmt_->columnName(i);
 }
 
 QString Statement::columnDeclType(int i) const
 {
-    const char* t = sqlite3_column_decltype(stmt_, i);
-    return t ? QString::fromUtf8(t) : QString();
+    return stmt_->columnDeclType(i);
 }
 
 QString Statement::columnTable(int i) const
 {
-    const char* t = sqlite3_column_table_name(stmt_, i);
-    return t ? QString::fromUtf8(t) : QString();
+    return stmt_->columnTable(i);
 }
 
 QString Statement::columnOrigin(int i) const
 {
-    const char* t = sqlite3_column_origin_name(stmt_, i);
-    return t ? QString::fromUtf8(t) : QString();
+    return stmt_->columnOrigin(i);
 }
 
 int Statement::columnStorageType(int i) const
 {
-    return sqlite3_column_type(stmt_, i);
+    return stmt_->columnStorageType(i);
 }
 
 qint64 Statement::columnInt(int i) const
 {
-    return sqlite3_column_int64(stmt_, i);
+    return stmt_->columnInt(i);
 }
 
 double Statement::columnDouble(int i) const
 {
-    return sqlite3_column_double(stmt_, i);
+    return stmt_->columnDouble(i);
 }
 
 std::string_view Statement::columnText(int i) const
 {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-    return text ? std::string_view(text, size_t(sqlite3_column_bytes(stmt_, i))) : std::string_view();
+    return stmt_->columnText(i);
 }
 
 QVariant Statement::value(int i) const
 {
-    switch (sqlite3_column_type(stmt_, i)) {
-    case SQLITE_NULL:
-        return {};
-    case SQLITE_INTEGER:
-        return qlonglong(sqlite3_column_int64(stmt_, i));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(stmt_, i);
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)), sqlite3_column_bytes(stmt_, i));
-    default: {
-        const std::string_view text = columnText(i);
-        return textFromUtf8(text.data(), qsizetype(text.size()));
-    }
-    }
+    return stmt_->value(i);
 }
 
 // ---------------------------------------------------------------- Connection
@@ -292,6 +217,34 @@ constexpr int kMostCachedStatements = 64;
 
 } // namespace
 
+ServerAddress ServerAddress::fromDataSource(const QString& dataSource, const QString& database, const QString& user)
+{
+    ServerAddress where;
+    where.host = dataSource.trimmed();
+    where.database = database;
+    where.user = user;
+    // A folder of sockets may hold colons no more than a name does; a port
+    // follows the last one, and an IPv6 address stands in brackets.
+    const qsizetype colon = where.host.lastIndexOf(u':');
+    if (colon > 0 && !where.host.startsWith(u'/') && where.host.count(u':') == 1) {
+        bool ok = false;
+        const int port = where.host.mid(colon + 1).trimmed().toInt(&ok);
+        if (ok) {
+            where.port = port;
+            where.host = where.host.left(colon).trimmed();
+        }
+    } else if (where.host.startsWith(u'[')) {
+        const qsizetype close = where.host.indexOf(u']');
+        if (close > 0) {
+            const QString rest = where.host.mid(close + 1);
+            if (rest.startsWith(u':'))
+                where.port = rest.mid(1).trimmed().toInt();
+            where.host = where.host.mid(1, close - 1);
+        }
+    }
+    return where;
+}
+
 Connection::Connection() : lookups_(std::make_unique<LookupCache>(*this)) {}
 
 Connection::~Connection()
@@ -299,155 +252,108 @@ Connection::~Connection()
     close();
 }
 
+void Connection::attach(std::unique_ptr<Engine> engine, const QString& path)
+{
+    engine_ = std::move(engine);
+    path_ = path;
+    engine_->setWriteListener([this](const char* table, qlonglong rowid) { rowWritten(table, rowid); });
+}
+
 void Connection::open(const QString& path, const QByteArray& key)
 {
     close();
-    if (!QFileInfo(path).isFile())
-        throw Error(Error::Kind::MissingFile, QStringLiteral("找不到数据库文件: %1").arg(QDir::toNativeSeparators(path)));
-
-    sqlite3* handle = nullptr;
-    // One thread uses a connection, so the engine need not lock it on every call.
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
-        sqlite3_close(handle);
-        throw Error(Error::Kind::Engine, msg, rc);
-    }
-    // Extended codes tell a refusing trigger or a CHECK apart from other
-    // constraints, so each failure can be told in the user's words.
-    sqlite3_extended_result_codes(handle, 1);
-    sqlite3_key(handle, key.constData(), int(key.size()));
-    // The key is only checked when a page is read.
-    rc = sqlite3_exec(handle, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close(handle);
-        if (rc == SQLITE_NOTADB)
-            throw Error(Error::Kind::WrongKey, QStringLiteral("数据库密码不正确或文件已损坏"), rc);
-        throw Error(Error::Kind::Engine, QString::fromUtf8(sqlite3_errstr(rc)), rc);
-    }
-    db_ = handle;
-    path_ = path;
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    // A rollback journal keeps the database in its one file between uses.
-    sqlite3_exec(db_, "pragma journal_mode=delete", nullptr, nullptr, nullptr);
-    // Pages are decrypted as they enter the cache and stay there while no
-    // other workstation writes: a list reopened, or read again window by
-    // window, costs no decrypting when its pages fit.
-    sqlite3_exec(db_, "pragma cache_size=-65536", nullptr, nullptr, nullptr); // KiB
-    sqlite3_update_hook(db_, &Connection::updateHook, this);
-    registerFunctions();
-    dataVersion_ = scalar(QStringLiteral("pragma data_version")).toLongLong();
-}
-
-bool Connection::isReadOnly() const
-{
-    return db_ && sqlite3_db_readonly(db_, "main") == 1;
+    attach(SqliteEngine::open(path, key), path);
 }
 
 void Connection::create(const QString& path, const QByteArray& key)
 {
     close();
-    if (QFileInfo::exists(path))
-        throw Error(Error::Kind::Usage, QStringLiteral("数据库文件已存在: %1").arg(QDir::toNativeSeparators(path)));
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
-        sqlite3_close(handle);
-        throw Error(Error::Kind::Engine, msg, rc);
-    }
-    sqlite3_key(handle, key.constData(), int(key.size()));
-    sqlite3_close(handle);
-    open(path, key);
+    attach(SqliteEngine::create(path, key), path);
+}
+
+void Connection::openServer(const ServerAddress& where)
+{
+    close();
+    attach(PgEngine::connect(where), QString());
+}
+
+bool Connection::isReadOnly() const
+{
+    return engine_ && engine_->isReadOnly();
+}
+
+sqlite3* Connection::handle() const
+{
+    const auto* file = dynamic_cast<const SqliteEngine*>(engine_.get());
+    return file ? file->handle() : nullptr;
 }
 
 void Connection::close()
 {
-    if (!db_)
+    if (!engine_)
         return;
     while (depth_ > 0)
         rollback();
-    sqlite3_finalize(dataVersionStmt_);
-    dataVersionStmt_ = nullptr;
     lastExternalCheckMs_ = -1;
-    lookups_->forgetAll(); // what is cached belongs to the closed file
-    finalizeCached();
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
+    lookups_->forgetAll(); // what is cached belongs to the closed database
+    statements_.clear();
+    engine_.reset();
     path_.clear();
 }
 
-sqlite3_stmt* Connection::acquire(const QString& sql, QString& translated)
+QStringList Connection::tableNames()
+{
+    if (!engine_)
+        throw Error(Error::Kind::NotOpen, QStringLiteral("数据库未连接"));
+    return engine_->tableNames();
+}
+
+QStringList Connection::indexNames()
+{
+    if (!engine_)
+        throw Error(Error::Kind::NotOpen, QStringLiteral("数据库未连接"));
+    return engine_->indexNames();
+}
+
+bool Connection::isAutoIncrement(const QString& table, const QString& column)
+{
+    return engine_ && !table.isEmpty() && !column.isEmpty() && engine_->isAutoIncrement(table, column);
+}
+
+ScanPlan Connection::scanPlan(const QString& translatedSql)
+{
+    return engine_ ? engine_->scanPlan(translatedSql) : ScanPlan();
+}
+
+std::shared_ptr<EngineStatement> Connection::acquire(const QString& sql, QString& translated)
 {
     if (const auto it = statements_.find(sql); it != statements_.end()) {
         translated = it->translated;
-        sqlite3_stmt* stmt = it->stmt;
+        std::shared_ptr<EngineStatement> stmt = std::move(it->stmt);
         statements_.erase(it);
         return stmt;
     }
-    translated = translateSql(sql);
-    const QByteArray utf8 = translated.toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt, &tail);
-    if (rc != SQLITE_OK)
-        raise(rc, translated);
-    if (tail && !isBlank(QString::fromUtf8(tail))) {
-        // One statement runs at a time: what follows it would be dropped
-        // without a word. execute() takes a text of several.
-        sqlite3_stmt* next = nullptr;
-        const int nextRc = sqlite3_prepare_v2(db_, tail, -1, &next, nullptr);
-        sqlite3_finalize(next);
-        if (nextRc != SQLITE_OK || next) {
-            sqlite3_finalize(stmt);
-            throw Error(Error::Kind::Usage, QStringLiteral("一条语句之后还有语句，未执行：%1").arg(sql.simplified()));
-        }
-    }
-    return stmt;
+    // One statement runs at a time: what follows it would be dropped
+    // without a word. execute() takes a text of several.
+    if (statementsOf(sql).size() > 1)
+        throw Error(Error::Kind::Usage, QStringLiteral("一条语句之后还有语句，未执行：%1").arg(sql.simplified()));
+    return engine_->prepare(sql, translated);
 }
 
-void Connection::release(const QString& sql, const QString& translated, sqlite3_stmt* stmt)
+void Connection::release(const QString& sql, const QString& translated, std::shared_ptr<EngineStatement> stmt)
 {
-    if (!stmt)
+    if (!stmt || !engine_)
         return;
-    if (!db_) {
-        sqlite3_finalize(stmt);
-        return;
-    }
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    stmt->reset();
+    stmt->clearBindings();
     if (statements_.size() >= kMostCachedStatements) {
         auto oldest = statements_.begin();
         for (auto it = statements_.begin(); it != statements_.end(); ++it)
             if (it->lastUse < oldest->lastUse)
                 oldest = it;
-        sqlite3_finalize(oldest->stmt);
         statements_.erase(oldest);
     }
-    statements_.insert(sql, CachedStatement{translated, stmt, ++statementUses_});
-}
-
-void Connection::finalizeCached()
-{
-    for (const CachedStatement& c : std::as_const(statements_))
-        sqlite3_finalize(c.stmt);
-    statements_.clear();
-}
-
-void Connection::registerFunctions()
-{
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function(db_, "year", 1, flags, nullptr, &datePartFunction<&QDate::year>, nullptr, nullptr);
-    sqlite3_create_function(db_, "month", 1, flags, nullptr, &datePartFunction<&QDate::month>, nullptr, nullptr);
-    sqlite3_create_function(db_, "day", 1, flags, nullptr, &datePartFunction<&QDate::day>, nullptr, nullptr);
-}
-
-void Connection::raise(int rc, const QString& context) const
-{
-    QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
-    Q_UNUSED(context);
-    throw Error(Error::Kind::Engine, msg, rc);
+    statements_.insert(sql, CachedStatement{translated, std::move(stmt), ++statementUses_});
 }
 
 int Connection::execute(const QString& sql, const Params& params)
@@ -468,25 +374,16 @@ int Connection::executeOne(const QString& sql, const Params& params)
 {
     Statement st(*this, sql);
     st.bindAll(params);
-    const qlonglong before = sqlite3_total_changes(db_);
     while (st.step()) {
     }
-    // A statement that writes no row (a create, a pragma) changed none,
-    // whatever the statement before it changed.
-    return sqlite3_total_changes(db_) == before ? 0 : changes();
+    return changes();
 }
 
 void Connection::executeScript(const QString& script)
 {
-    if (!db_)
+    if (!engine_)
         throw Error(Error::Kind::NotOpen, QStringLiteral("数据库未连接"));
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db_, script.toUtf8().constData(), nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
-        sqlite3_free(err);
-        throw Error(Error::Kind::Engine, msg, rc);
-    }
+    engine_->executeScript(script);
     lookups_->forgetAll(); // a script may change any table, or the schema
 }
 
@@ -499,22 +396,24 @@ QVariant Connection::scalar(const QString& sql, const Params& params)
 
 qlonglong Connection::lastInsertRowId() const
 {
-    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+    return engine_ ? engine_->lastInsertRowId() : 0;
 }
 
 int Connection::changes() const
 {
-    return db_ ? sqlite3_changes(db_) : 0;
+    return engine_ ? engine_->changes() : 0;
 }
 
-void Connection::updateHook(void* self, int, const char*, const char* table, qlonglong rowid)
+void Connection::rowWritten(const char* table, qlonglong rowid)
 {
-    auto* conn = static_cast<Connection*>(self);
-    conn->lookups_->rowChanged(table, rowid);
-    if (conn->levels_.empty())
+    if (rowid != 0)
+        lookups_->rowChanged(table, rowid);
+    else
+        lookups_->forgetTable(QString::fromUtf8(table).toLower());
+    if (levels_.empty())
         return;
     // Rows of one table usually come in runs; the name is kept once per run.
-    Level& level = conn->levels_.back();
+    Level& level = levels_.back();
     if (level.lastTableWritten != table) {
         level.lastTableWritten = table;
         level.tablesWritten.insert(QString::fromUtf8(table).toLower());
@@ -523,22 +422,14 @@ void Connection::updateHook(void* self, int, const char*, const char* table, qlo
 
 void Connection::noticeExternalChanges()
 {
-    if (!db_)
+    if (!engine_)
         return;
     const qint64 now = coarseClockMs();
     if (lastExternalCheckMs_ >= 0 && now - lastExternalCheckMs_ < externalCheckMs_)
         return;
     lastExternalCheckMs_ = now;
-    if (!dataVersionStmt_ && sqlite3_prepare_v2(db_, "pragma data_version", -1, &dataVersionStmt_, nullptr) != SQLITE_OK)
-        return;
-    if (sqlite3_step(dataVersionStmt_) == SQLITE_ROW) {
-        const qlonglong v = sqlite3_column_int64(dataVersionStmt_, 0);
-        if (v != dataVersion_) {
-            dataVersion_ = v;
-            lookups_->forgetAll(); // another connection wrote the file
-        }
-    }
-    sqlite3_reset(dataVersionStmt_);
+    if (engine_->changedElsewhere())
+        lookups_->forgetAll(); // another connection wrote the database
 }
 
 void Connection::onCommit(std::function<void()> fn)
@@ -557,12 +448,12 @@ void Connection::onRollback(std::function<void()> fn)
 
 void Connection::begin()
 {
-    if (!db_)
+    if (!engine_)
         throw Error(Error::Kind::NotOpen, QStringLiteral("数据库未连接"));
     if (depth_ == 0)
-        execute(QStringLiteral("begin immediate"));
+        engine_->begin();
     else
-        execute(QStringLiteral("savepoint sp%1").arg(depth_));
+        engine_->savepoint(QStringLiteral("sp%1").arg(depth_));
     levels_.emplace_back();
     ++depth_;
 }
@@ -572,7 +463,7 @@ void Connection::commit()
     if (depth_ == 0)
         return;
     if (depth_ == 1) {
-        execute(QStringLiteral("commit"));
+        engine_->commit();
         Level level = std::move(levels_.back());
         levels_.pop_back();
         --depth_;
@@ -580,7 +471,7 @@ void Connection::commit()
             hook();
         return;
     }
-    execute(QStringLiteral("release sp%1").arg(depth_ - 1));
+    engine_->release(QStringLiteral("sp%1").arg(depth_ - 1));
     Level level = std::move(levels_.back());
     levels_.pop_back();
     --depth_;
@@ -600,12 +491,10 @@ void Connection::rollback()
     Level level = std::move(levels_.back());
     levels_.pop_back();
     --depth_;
-    if (depth_ == 0) {
-        sqlite3_exec(db_, "rollback", nullptr, nullptr, nullptr);
-    } else {
-        const QByteArray sp = QStringLiteral("sp%1").arg(depth_).toUtf8();
-        sqlite3_exec(db_, ("rollback to " + sp + "; release " + sp).constData(), nullptr, nullptr, nullptr);
-    }
+    if (depth_ == 0)
+        engine_->rollback();
+    else
+        engine_->rollbackTo(QStringLiteral("sp%1").arg(depth_));
     // Rows written and then undone may sit in the lookups.
     for (const QString& table : std::as_const(level.tablesWritten))
         lookups_->forgetTable(table);
@@ -652,15 +541,15 @@ void Transaction::rollback()
 
 ReadSnapshot::ReadSnapshot(Connection& conn)
 {
-    sqlite3* db = conn.handle();
-    if (db && sqlite3_get_autocommit(db) && sqlite3_exec(db, "begin", nullptr, nullptr, nullptr) == SQLITE_OK)
-        began_ = db;
+    Engine* engine = conn.engine_.get();
+    if (engine && engine->beginRead())
+        began_ = engine;
 }
 
 ReadSnapshot::~ReadSnapshot()
 {
-    if (began_ && sqlite3_exec(began_, "commit", nullptr, nullptr, nullptr) != SQLITE_OK)
-        sqlite3_exec(began_, "rollback", nullptr, nullptr, nullptr);
+    if (began_)
+        began_->endRead();
 }
 
 } // namespace db

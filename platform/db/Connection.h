@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Engine.h"
 #include "platform/db/Error.h"
 #include "platform/db/LookupCache.h"
 #include "platform/db/Value.h"
@@ -15,7 +16,6 @@
 #include <vector>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace db {
 
@@ -64,7 +64,7 @@ public:
     QString columnDeclType(int i) const;  // "" for expressions
     QString columnTable(int i) const;     // base table of a plain column, else ""
     QString columnOrigin(int i) const;    // base column name, else ""
-    int columnStorageType(int i) const;   // SQLITE_INTEGER ... of the current row
+    int columnStorageType(int i) const;   // StorageInteger ... of the current row
     // The current row's value of column i: NULL, qlonglong, double or QString.
     QVariant value(int i) const;
 
@@ -78,7 +78,7 @@ public:
 
 private:
     Connection& conn_;
-    sqlite3_stmt* stmt_ = nullptr;
+    std::shared_ptr<EngineStatement> stmt_;
     QString given_;  // as the caller wrote it: the key of the statement cache
     QString sql_;    // as the engine runs it
 };
@@ -87,8 +87,20 @@ private:
 // enough to ask before every lookup.
 qint64 coarseClockMs();
 
-// One database file opened with its key. Writes through any path keep the
-// per-table change counters current, which lookup caches read.
+// Where a database server is and whom to log in as. The password, where the
+// server asks for one, comes from the client library's own password file or
+// environment.
+struct ServerAddress {
+    QString host;     // name, address, or a folder holding the server's socket
+    int port = 0;     // 0: the client library's default
+    QString database;
+    QString user;
+    // "host" or "host:port" as a workstation's settings give it.
+    static ServerAddress fromDataSource(const QString& dataSource, const QString& database, const QString& user);
+};
+
+// One database: a file opened with its key, or a database on a server. Writes
+// through any path keep the lookups current.
 class Connection {
 public:
     Connection();
@@ -101,12 +113,24 @@ public:
     void open(const QString& path, const QByteArray& key);
     // Creates a new keyed file (refuses an existing one).
     void create(const QString& path, const QByteArray& key);
+    // Connects to a database on a server. Throws Engine errors whose reason
+    // says whether the server cannot be reached, refused the login or has no
+    // such database.
+    void openServer(const ServerAddress& where);
     void close();
-    bool isOpen() const { return db_ != nullptr; }
+    bool isOpen() const { return engine_ != nullptr; }
+    bool isServer() const { return isOpen() && path_.isEmpty(); }
     // True when the file opened for reading only (it, or the medium holding
     // it, is write-protected): every write would be refused.
     bool isReadOnly() const;
+    // The file's path; "" on a server.
     QString path() const { return path_; }
+    // What the database holds, by name.
+    QStringList tableNames();
+    QStringList indexNames();
+    bool isAutoIncrement(const QString& table, const QString& column);
+    // The order a select's rows come in, as the engine plans to read them.
+    ScanPlan scanPlan(const QString& translatedSql);
 
     // Runs every statement of sql, each with the params it names, and returns
     // the number of rows they changed. Several statements run in one
@@ -134,23 +158,24 @@ public:
     // Runs if the transaction level current now is rolled back.
     void onRollback(std::function<void()> fn);
 
-    sqlite3* handle() const { return db_; }
-    [[noreturn]] void raise(int rc, const QString& context = {}) const;
+    // The file engine's own handle, for tools and tests that provoke or
+    // measure the engine itself; null on a server.
+    sqlite3* handle() const;
 
 private:
     friend class Transaction;
     friend class Statement;
+    friend class ReadSnapshot;
+    void attach(std::unique_ptr<Engine> engine, const QString& path);
     int executeOne(const QString& sql, const Params& params);
     void begin();
     void commit();
     void rollback();
-    sqlite3_stmt* acquire(const QString& sql, QString& translated);
-    void release(const QString& sql, const QString& translated, sqlite3_stmt* stmt);
-    void finalizeCached();
-    static void updateHook(void* self, int op, const char* dbName, const char* table, qlonglong rowid);
-    void registerFunctions();
+    std::shared_ptr<EngineStatement> acquire(const QString& sql, QString& translated);
+    void release(const QString& sql, const QString& translated, std::shared_ptr<EngineStatement> stmt);
+    void rowWritten(const char* table, qlonglong rowid);
 
-    sqlite3* db_ = nullptr;
+    std::unique_ptr<Engine> engine_;
     QString path_;
     int depth_ = 0;
     struct Level {
@@ -165,13 +190,11 @@ private:
     // taken out, so a statement running inside another's loop gets its own.
     struct CachedStatement {
         QString translated;
-        sqlite3_stmt* stmt = nullptr;
+        std::shared_ptr<EngineStatement> stmt;
         quint64 lastUse = 0;
     };
     QMultiHash<QString, CachedStatement> statements_;
     quint64 statementUses_ = 0;
-    qlonglong dataVersion_ = -1;
-    sqlite3_stmt* dataVersionStmt_ = nullptr;
     int externalCheckMs_ = 200;
     qint64 lastExternalCheckMs_ = -1; // on a coarse monotonic clock; -1: never
 };
@@ -203,7 +226,7 @@ public:
     ReadSnapshot& operator=(const ReadSnapshot&) = delete;
 
 private:
-    sqlite3* began_ = nullptr;
+    Engine* began_ = nullptr;
 };
 
 } // namespace db

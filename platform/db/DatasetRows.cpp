@@ -8,7 +8,6 @@
 
 #include <QRegularExpression>
 #include <cmath>
-#include <sqlite3.h>
 
 namespace db {
 
@@ -41,9 +40,9 @@ FieldType typeFromDecl(const QString& decl, int storage, int& size)
         return FieldType::Text;
     // An expression: typed by what it holds.
     switch (storage) {
-    case SQLITE_INTEGER:
+    case StorageInteger:
         return FieldType::Integer;
-    case SQLITE_TEXT:
+    case StorageText:
         return FieldType::Text;
     default:
         return FieldType::Float;
@@ -56,19 +55,6 @@ bool rowidCapable(const QString& translatedSql)
     static const QRegularExpression multi(QStringLiteral("\\b(distinct|group\\s+by|join|union)\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
     return !multi.match(translatedSql).hasMatch();
-}
-
-bool isAutoIncrement(Connection& conn, const QString& table, const QString& column)
-{
-    if (table.isEmpty() || column.isEmpty())
-        return false;
-    int notNull = 0, primaryKey = 0, autoInc = 0;
-    const char* type = nullptr;
-    const char* coll = nullptr;
-    const int rc = sqlite3_table_column_metadata(conn.handle(), nullptr, table.toUtf8().constData(),
-                                                 column.toUtf8().constData(), &type, &coll, &notNull,
-                                                 &primaryKey, &autoInc);
-    return rc == SQLITE_OK && autoInc;
 }
 
 // A value beyond every whole number stays as it is rather than wrapping
@@ -194,7 +180,7 @@ void Dataset::buildFields(Statement& st)
     auto addColumnField = [&](FieldDef def, int column) {
         const QString origin = st.columnOrigin(column);
         const bool writable = !baseTable_.isEmpty() && !origin.isEmpty();
-        if (def.type != FieldType::AutoInc && isAutoIncrement(conn_, st.columnTable(column), origin))
+        if (def.type != FieldType::AutoInc && conn_.isAutoIncrement(st.columnTable(column), origin))
             def.type = FieldType::AutoInc;
         fields_.push_back(def);
         baseColumn_.push_back(writable ? origin : QString());
@@ -275,37 +261,37 @@ Cell Dataset::readCell(Statement& st, int column, FieldType type)
 {
     const int storage = st.columnStorageType(column);
     Cell c{};
-    if (storage == SQLITE_NULL)
+    if (storage == StorageNull)
         return c;
     switch (type) {
     case FieldType::Text:
-        if (storage == SQLITE_TEXT)
+        if (storage == StorageText)
             return store_.textCell(st.columnText(column));
         break;
     case FieldType::Integer:
     case FieldType::SmallInt:
     case FieldType::AutoInc:
-        if (storage == SQLITE_INTEGER) {
+        if (storage == StorageInteger) {
             c.kind = Cell::Int;
             c.i = st.columnInt(column);
             return c;
         }
         break;
     case FieldType::Float:
-        if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
+        if (storage == StorageFloat || storage == StorageInteger) {
             c.kind = Cell::Float;
-            c.f = storage == SQLITE_FLOAT ? st.columnDouble(column) : double(st.columnInt(column));
+            c.f = storage == StorageFloat ? st.columnDouble(column) : double(st.columnInt(column));
             return c;
         }
         break;
     case FieldType::DateTime:
-        if (storage == SQLITE_TEXT && parseStoredDateTime(st.columnText(column), c.i)) {
+        if (storage == StorageText && parseStoredDateTime(st.columnText(column), c.i)) {
             c.kind = Cell::DateTime;
             return c;
         }
         break;
     case FieldType::Boolean:
-        if (storage == SQLITE_INTEGER) {
+        if (storage == StorageInteger) {
             c.kind = Cell::Bool;
             c.i = st.columnInt(column) != 0 ? 1 : 0;
             return c;

@@ -283,10 +283,10 @@ std::optional<std::vector<qlonglong>> Dataset::locateCandidates(const std::vecto
         }
         const QString text = db::asString(want);
         if (!partialKey) {
-            conditions << column + QStringLiteral(" = ? collate nocase");
+            conditions << column + QStringLiteral(" collate nocase = ? collate nocase");
             bound << text;
         } else if (!text.isEmpty()) {
-            conditions << QStringLiteral("substr(%1, 1, ?) = ? collate nocase").arg(column);
+            conditions << QStringLiteral("substr(%1, 1, ?) collate nocase = ? collate nocase").arg(column);
             bound << qlonglong(characterCount(text)) << text;
         }
     }

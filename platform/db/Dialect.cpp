@@ -80,15 +80,6 @@ QString deleteStar(const QString& sql)
     if (m.hasMatch())
         out = m.captured(1) + ' ' + m.captured(2) + out.mid(m.capturedEnd(0));
 
-    // SQLite empties a table without a where clause in one step that bypasses
-    // the change hooks; "where 1" keeps every deletion visible to them.
-    static const QRegularExpression whole(QStringLiteral("^\\s*delete\\s+from\\s+[\\w\\[\\]\\.]+\\s*;?\\s*$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    if (whole.match(out).hasMatch()) {
-        while (!out.isEmpty() && (out.back().isSpace() || out.back() == ';'))
-            out.chop(1);
-        out += QStringLiteral(" where 1");
-    }
     return out;
 }
 

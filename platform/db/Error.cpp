@@ -9,6 +9,7 @@ namespace db {
 namespace {
 
 const QString kSchemaHint = QStringLiteral("（数据库文件可能已损坏，或不是本程序这一版本的数据库）");
+const QString kServerSchemaHint = QStringLiteral("（服务器上的数据库不是本程序这一版本的数据库）");
 
 // SQLITE_ERROR covers the engine's complaints about the statement; those a
 // user can meet come from a database that lacks what the program needs.
@@ -23,6 +24,17 @@ QString missingPart(const QString& message)
         return QStringLiteral("数据库中缺少字段 %1").arg(m.captured(1)) + kSchemaHint;
     if (const auto m = named.match(message); m.hasMatch())
         return QStringLiteral("数据表 %1 中缺少字段 %2").arg(m.captured(1), m.captured(2)) + kSchemaHint;
+    // The server's words for the same.
+    static const QRegularExpression relation(QStringLiteral("^relation \"([^\"]+)\" does not exist"));
+    static const QRegularExpression ofRelation(
+        QStringLiteral("^column \"([^\"]+)\" of relation \"([^\"]+)\" does not exist"));
+    static const QRegularExpression serverColumn(QStringLiteral("^column (?:\\w+\\.)?\"?([^\" ]+)\"? does not exist"));
+    if (const auto m = relation.match(message); m.hasMatch())
+        return QStringLiteral("数据库中缺少数据表 %1").arg(m.captured(1)) + kServerSchemaHint;
+    if (const auto m = ofRelation.match(message); m.hasMatch())
+        return QStringLiteral("数据表 %1 中缺少字段 %2").arg(m.captured(2), m.captured(1)) + kServerSchemaHint;
+    if (const auto m = serverColumn.match(message); m.hasMatch())
+        return QStringLiteral("数据库中缺少字段 %1").arg(m.captured(1)) + kServerSchemaHint;
     return {};
 }
 
@@ -69,8 +81,18 @@ QString wordingOf(const Wording* begin, const Wording* end, int code)
     return {};
 }
 
+// Causes only a server has, by our own codes.
+const Wording kServerReasons[] = {
+    {code::ServerUnreachable, "无法连接数据库服务器：请检查服务器是否已开启、服务器名称或地址是否正确、网络是否连通"},
+    {code::LoginRefused, "数据库服务器拒绝登录：请检查登录用户的密码和服务器的访问设置"},
+    {code::NoSuchDatabase, "数据库服务器上没有本系统的数据库"},
+    {code::ConnectionLost, "与数据库服务器的连接已断开：请检查服务器和网络，恢复后再试"},
+};
+
 QString engineReason(int code, const QString& message)
 {
+    if (code > 0xffff)
+        return wordingOf(std::begin(kServerReasons), std::end(kServerReasons), code);
     const int primary = code & 0xff;
     if (primary == SQLITE_CONSTRAINT) {
         if (code == SQLITE_CONSTRAINT_TRIGGER)

@@ -1,6 +1,7 @@
 #include "platform/db/QueryShape.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 
 #include <QRegularExpression>
 
@@ -149,26 +150,12 @@ QString selectWithRowid(const QString& sql, const QString& column)
 
 ScanOrder ScanOrder::of(Connection& conn, const QString& sql)
 {
+    const ScanPlan plan = conn.scanPlan(translateSql(sql));
     ScanOrder order;
-    Statement plan(conn, QStringLiteral("explain query plan ") + sql);
-    if (!plan.step())
-        return order;
-    const QString detail = plan.value(3).toString();
-    if (plan.step())
-        return order; // a sort, a subquery, several indexes
-    static const QRegularExpression onePass = pattern("^(?:scan|search)(?: table)? \\S+(?: as \\S+)?(.*)$");
-    static const QRegularExpression byIndex = pattern("^ using (?:covering )?index (\\S+)");
-    const QRegularExpressionMatch pass = onePass.match(detail);
-    if (!pass.hasMatch())
-        return order;
-    const QString how = pass.captured(1);
-    if (how.isEmpty() || how.startsWith(QLatin1String(" USING INTEGER PRIMARY KEY"), Qt::CaseInsensitive)) {
-        order.kind = Kind::Table;
-    } else if (const QRegularExpressionMatch index = byIndex.match(how);
-               index.hasMatch()) {
-        order.kind = Kind::Index;
-        order.index = index.captured(1);
-    }
+    order.kind = plan.kind == ScanPlan::Kind::Table   ? Kind::Table
+                 : plan.kind == ScanPlan::Kind::Index ? Kind::Index
+                                                      : Kind::Other;
+    order.index = plan.index;
     return order;
 }
 

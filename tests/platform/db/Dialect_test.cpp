@@ -17,7 +17,7 @@ const Case kCases[] = {
     {"top in capitals", "select Top 1 * from outgoods", "select * from outgoods limit 1"},
     {"top before order by", "select top 45 bill_no from inmain order by bill_no desc ",
      "select bill_no from inmain order by bill_no desc limit 45"},
-    {"delete star", "delete * from listtemp ", "delete from listtemp where 1"},
+    {"delete star", "delete * from listtemp ", "delete from listtemp "},
     {"delete star with where", "delete * from outtemp where bill_no='1'", "delete from outtemp where bill_no='1'"},
     {"plain delete keeps its where", "delete from powers where user_id='a'", "delete from powers where user_id='a'"},
     {"double-quoted literal", "select distinct a,b from t where a=\"card_no\"",

@@ -1,0 +1,635 @@
+#include "platform/db/PgEngine.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Error.h"
+#include "platform/db/Value.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <libpq-fe.h>
+
+namespace db {
+
+namespace {
+
+// Type object ids of the server's built-in types.
+enum : Oid {
+    kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700, kText = 25
+};
+
+// Waiting for another workstation's save gives up after as long as on a file.
+constexpr int kLockTimeoutMs = 5000;
+// Serialises the workstations' saves as the file's write lock does: a save
+// reads balances and stock and writes them back, and two of them at once
+// must not work from the same figures.
+constexpr const char* kBeginSave = "begin; select pg_advisory_xact_lock(7301)";
+
+struct ResultGuard {
+    PGresult* r;
+    ~ResultGuard() { PQclear(r); }
+};
+
+bool isBlank(QStringView text)
+{
+    for (const QChar c : text)
+        if (!c.isSpace() && c != u';')
+            return false;
+    return true;
+}
+
+QString serverWords(const PGconn* conn)
+{
+    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+}
+
+// What a failed connection attempt says, by the words libpq gives it.
+int connectFailureCode(const QString& words)
+{
+    if (words.contains(QLatin1String("password authentication failed")) || words.contains(QLatin1String("no password supplied"))
+        || words.contains(QLatin1String("no pg_hba.conf entry")) || words.contains(QLatin1String("authentication failed"))
+        || (words.contains(QLatin1String("role \"")) && words.contains(QLatin1String("does not exist"))))
+        return code::LoginRefused;
+    if (words.contains(QLatin1String("database \"")) && words.contains(QLatin1String("does not exist")))
+        return code::NoSuchDatabase;
+    return code::ServerUnreachable;
+}
+
+// The code a server's failure is told by, in the numbering every engine shares.
+int codeOfState(const QByteArray& state)
+{
+    if (state == "23514")
+        return code::ConstraintCheck;
+    if (state == "23505")
+        return code::ConstraintUnique;
+    if (state == "23502")
+        return code::ConstraintNotNull;
+    if (state.startsWith("23"))
+        return code::Constraint;
+    // A value the column's type cannot hold: text too long, a number out of
+    // range or with a fraction for a whole-number column, no date.
+    if (state.startsWith("22"))
+        return code::ConstraintCheck;
+    if (state == "55P03" || state == "40P01" || state == "40001")
+        return code::Busy;
+    if (state == "57014")
+        return code::Interrupt;
+    if (state == "53100")
+        return code::Full;
+    if (state == "53200")
+        return code::NoMem;
+    if (state == "25006")
+        return code::ReadOnly;
+    if (state == "42501")
+        return code::Perm;
+    if (state.startsWith("08") || state == "57P01" || state == "57P02" || state == "57P03")
+        return code::ConnectionLost;
+    if (state == "P0001")
+        return code::ConstraintTrigger;
+    return code::Error;
+}
+
+QByteArray parameterText(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? "1" : "0";
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QByteArray::number(v.toLongLong());
+    case QMetaType::ULongLong:
+        return QByteArray::number(v.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        // A whole number goes in as one, so whole-number columns take 12.0
+        // as the file's do; any fraction left is refused by them.
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
+            return QByteArray::number(qlonglong(d));
+        if (std::isnan(d))
+            return "NaN";
+        if (std::isinf(d))
+            return d > 0 ? "Infinity" : "-Infinity";
+        return QByteArray::number(d, 'g', 17);
+    }
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return toStorageText(asDateTime(v)).toUtf8();
+    case QMetaType::QByteArray:
+        return v.toByteArray();
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+int storageOf(Oid type)
+{
+    switch (type) {
+    case kBool:
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+        return StorageInteger;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return StorageFloat;
+    default:
+        return StorageText;
+    }
+}
+
+class PgStatement final : public EngineStatement {
+public:
+    PgStatement(PgEngine& engine, const QString& given, server::Translated translated)
+        : engine_(engine), given_(given), translated_(std::move(translated)),
+          blank_(isBlank(translated_.sql)),
+          isInsert_(!translated_.writtenTable.isEmpty()
+                    && translated_.sql.trimmed().startsWith(QLatin1String("insert"), Qt::CaseInsensitive)),
+          values_(translated_.parameters.size()), isNull_(translated_.parameters.size(), true)
+    {
+        if (!blank_)
+            prepareOnServer();
+    }
+
+    ~PgStatement() override
+    {
+        clearResult();
+        if (!name_.isEmpty() && session_ == engine_.sessionNumber() && PQstatus(engine_.session()) == CONNECTION_OK) {
+            PGresult* r = PQexec(engine_.session(), ("deallocate " + name_.toUtf8()).constData());
+            PQclear(r);
+        }
+    }
+
+    int parameterCount() const override { return int(translated_.parameters.size()); }
+    QString parameterName(int index1) const override { return translated_.parameters.value(index1 - 1); }
+
+    void bind(int index1, const QVariant& v) override
+    {
+        const size_t i = size_t(index1 - 1);
+        if (i >= values_.size())
+            return;
+        isNull_[i] = !v.isValid() || v.isNull();
+        values_[i] = isNull_[i] ? QByteArray() : parameterText(v);
+    }
+
+    bool step() override
+    {
+        if (blank_)
+            return false;
+        if (!result_) {
+            run();
+            row_ = -1;
+        }
+        if (isInsert_)
+            return false; // the row id it returned is the engine's to keep
+        return ++row_ < rows_;
+    }
+
+    void reset() override
+    {
+        clearResult();
+        row_ = -1;
+    }
+
+    void clearBindings() override
+    {
+        std::fill(isNull_.begin(), isNull_.end(), true);
+        for (QByteArray& v : values_)
+            v.clear();
+    }
+
+    int columnCount() const override { return int(columns_.size()); }
+    QString columnName(int i) const override { return columns_[size_t(i)].name; }
+    QString columnDeclType(int i) const override { return columns_[size_t(i)].meta.declType; }
+    QString columnTable(int i) const override { return columns_[size_t(i)].meta.table; }
+    QString columnOrigin(int i) const override { return columns_[size_t(i)].meta.column; }
+
+    int columnStorageType(int i) const override
+    {
+        return PQgetisnull(result_, row_, i) ? StorageNull : storageOf(columns_[size_t(i)].type);
+    }
+
+    qint64 columnInt(int i) const override
+    {
+        const char* text = PQgetvalue(result_, row_, i);
+        if (columns_[size_t(i)].type == kBool)
+            return text[0] == 't' ? 1 : 0;
+        if (storageOf(columns_[size_t(i)].type) == StorageFloat)
+            return qint64(std::strtod(text, nullptr));
+        return std::strtoll(text, nullptr, 10);
+    }
+
+    double columnDouble(int i) const override
+    {
+        const char* text = PQgetvalue(result_, row_, i);
+        if (columns_[size_t(i)].type == kBool)
+            return text[0] == 't' ? 1 : 0;
+        return std::strtod(text, nullptr);
+    }
+
+    std::string_view columnText(int i) const override
+    {
+        if (PQgetisnull(result_, row_, i))
+            return {};
+        return std::string_view(PQgetvalue(result_, row_, i), size_t(PQgetlength(result_, row_, i)));
+    }
+
+    QVariant value(int i) const override
+    {
+        switch (columnStorageType(i)) {
+        case StorageNull:
+            return {};
+        case StorageInteger:
+            return qlonglong(columnInt(i));
+        case StorageFloat:
+            return columnDouble(i);
+        default: {
+            const std::string_view text = columnText(i);
+            return textFromUtf8(text.data(), qsizetype(text.size()));
+        }
+        }
+    }
+
+private:
+    struct ColumnInfo {
+        QString name;
+        Oid type = 0;
+        PgEngine::ColumnMeta meta;
+    };
+
+    void clearResult()
+    {
+        PQclear(result_);
+        result_ = nullptr;
+        rows_ = 0;
+    }
+
+    void prepareOnServer()
+    {
+        engine_.ensureSession();
+        PGconn* conn = engine_.session();
+        name_ = engine_.nextStatementName();
+        session_ = engine_.sessionNumber();
+        const QByteArray sql = translated_.sql.toUtf8();
+        const QByteArray name = name_.toUtf8();
+        ResultGuard prepared{PQprepare(conn, name.constData(), sql.constData(), 0, nullptr)};
+        if (PQresultStatus(prepared.r) != PGRES_COMMAND_OK) {
+            // A parameter whose type nothing around it tells is taken as text.
+            const QByteArray state = PQresultErrorField(prepared.r, PG_DIAG_SQLSTATE);
+            if (state != "42P18")
+                engine_.raiseResult(prepared.r);
+            std::vector<Oid> types(values_.size(), kText);
+            ResultGuard again{PQprepare(conn, name.constData(), sql.constData(), int(types.size()), types.data())};
+            if (PQresultStatus(again.r) != PGRES_COMMAND_OK)
+                engine_.raiseResult(again.r);
+        }
+        ResultGuard described{PQdescribePrepared(conn, name.constData())};
+        if (PQresultStatus(described.r) != PGRES_COMMAND_OK)
+            engine_.raiseResult(described.r);
+        columns_.clear();
+        for (int i = 0; i < PQnfields(described.r); ++i) {
+            ColumnInfo c;
+            c.name = QString::fromUtf8(PQfname(described.r, i));
+            c.type = PQftype(described.r, i);
+            c.meta = engine_.columnMeta(PQftable(described.r, i), PQftablecol(described.r, i));
+            columns_.push_back(c);
+        }
+    }
+
+    void run()
+    {
+        engine_.ensureSession();
+        if (session_ != engine_.sessionNumber())
+            prepareOnServer(); // the server was restarted or the line cut since
+        std::vector<const char*> values(values_.size());
+        for (size_t i = 0; i < values_.size(); ++i)
+            values[i] = isNull_[i] ? nullptr : values_[i].constData();
+        const QByteArray name = name_.toUtf8();
+        result_ = PQexecPrepared(engine_.session(), name.constData(), int(values.size()), values.data(), nullptr,
+                                 nullptr, 0);
+        const ExecStatusType status = PQresultStatus(result_);
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            PGresult* failed = result_;
+            result_ = nullptr;
+            ResultGuard guard{failed};
+            engine_.raiseResult(failed);
+        }
+        rows_ = PQntuples(result_);
+        if (translated_.writtenTable.isEmpty()) {
+            engine_.statementRan(0, QString());
+            return;
+        }
+        if (isInsert_ && rows_ > 0)
+            engine_.setLastInsertRowId(std::strtoll(PQgetvalue(result_, rows_ - 1, 0), nullptr, 10));
+        if (isInsert_ && rows_ > 0 && givesRowid())
+            engine_.followRowids(translated_.writtenTable);
+        engine_.statementRan(std::atoi(PQcmdTuples(result_)), translated_.writtenTable);
+    }
+
+    // Whether the insert names the row id column itself, as a copy of rows
+    // does: the server's counter then has to be moved past them.
+    bool givesRowid() const
+    {
+        const server::Table* table = engine_.catalog().table(translated_.writtenTable);
+        if (!table || table->rowidColumn.isEmpty())
+            return false;
+        static const QRegularExpression columns(QStringLiteral("^\\s*insert\\s+into\\s+[\\w\\.\"]+\\s*\\(([^)]*)\\)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = columns.match(translated_.sql);
+        if (!m.hasMatch())
+            return true; // every column, the row id among them
+        const QStringList named = m.captured(1).split(u',');
+        return std::any_of(named.begin(), named.end(), [&](const QString& c) {
+            return c.trimmed().compare(table->rowidColumn, Qt::CaseInsensitive) == 0;
+        });
+    }
+
+    PgEngine& engine_;
+    QString given_;
+    server::Translated translated_;
+    bool blank_;
+    bool isInsert_;
+    QString name_;
+    quint64 session_ = 0;
+    std::vector<QByteArray> values_;
+    std::vector<bool> isNull_;
+    std::vector<ColumnInfo> columns_;
+    PGresult* result_ = nullptr;
+    int rows_ = 0;
+    int row_ = -1;
+};
+
+void ignoreNotice(void*, const char*) {}
+
+} // namespace
+
+std::unique_ptr<PgEngine> PgEngine::connect(const ServerAddress& where)
+{
+    QByteArrayList keys{"host", "dbname", "user", "connect_timeout", "application_name", "sslmode", "client_encoding",
+                        "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count"};
+    QByteArrayList values{where.host.toUtf8(), where.database.toUtf8(), where.user.toUtf8(), "5", "salon",
+                          "prefer", "UTF8", "1", "30", "10", "3"};
+    if (where.port > 0) {
+        keys << "port";
+        values << QByteArray::number(where.port);
+    }
+    std::vector<const char*> k, v;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    PGconn* conn = PQconnectdbParams(k.data(), v.data(), 0);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString words = serverWords(conn);
+        PQfinish(conn);
+        throw Error(Error::Kind::Engine, words, connectFailureCode(words));
+    }
+    PQsetNoticeProcessor(conn, &ignoreNotice, nullptr);
+    std::unique_ptr<PgEngine> engine(new PgEngine(conn));
+    engine->loadCatalog();
+    return engine;
+}
+
+PgEngine::PgEngine(pg_conn* conn) : conn_(conn)
+{
+    run(QStringLiteral("set datestyle = 'ISO, YMD'; set lock_timeout = %1; set extra_float_digits = 1")
+            .arg(kLockTimeoutMs)
+            .toUtf8()
+            .constData());
+}
+
+PgEngine::~PgEngine()
+{
+    PQfinish(conn_);
+}
+
+void PgEngine::run(const char* sql)
+{
+    ensureSession();
+    ResultGuard r{PQexec(conn_, sql)};
+    const ExecStatusType status = PQresultStatus(r.r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        raiseResult(r.r);
+}
+
+void PgEngine::ensureSession()
+{
+    if (PQstatus(conn_) == CONNECTION_OK)
+        return;
+    const bool lostTransaction = inTransaction_;
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK)
+        throw Error(Error::Kind::Engine, serverWords(conn_), code::ConnectionLost);
+    ++sessionNumber_;
+    inTransaction_ = false;
+    ResultGuard r{PQexec(conn_, QStringLiteral("set datestyle = 'ISO, YMD'; set lock_timeout = %1; set extra_float_digits = 1")
+                                    .arg(kLockTimeoutMs)
+                                    .toUtf8()
+                                    .constData())};
+    if (lostTransaction)
+        throw Error(Error::Kind::Engine, QStringLiteral("server closed the connection during a transaction"),
+                    code::ConnectionLost);
+}
+
+void PgEngine::raiseResult(pg_result* result) const
+{
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    QString words = primary ? QString::fromUtf8(primary) : serverWords(conn_);
+    int code = state ? codeOfState(state) : code::ConnectionLost;
+    if (!state && PQstatus(conn_) == CONNECTION_OK)
+        code = code::Error;
+    throw Error(Error::Kind::Engine, words, code);
+}
+
+void PgEngine::followRowids(const QString& table)
+{
+    const server::Table* t = catalog_.table(table);
+    if (!t)
+        return;
+    const QString sql = QStringLiteral("select setval(pg_get_serial_sequence('%1', '%2'), coalesce(max(%2), 0) + 1, false) from %1")
+                            .arg(t->name, t->rowidColumn);
+    run(sql.toUtf8().constData());
+}
+
+void PgEngine::raise(int code) const
+{
+    throw Error(Error::Kind::Engine, serverWords(conn_), code);
+}
+
+void PgEngine::statementRan(int changes, const QString& writtenTable)
+{
+    changes_ = changes;
+    if (!writtenTable.isEmpty() && listener_)
+        listener_(writtenTable.toUtf8().constData(), 0);
+}
+
+std::unique_ptr<EngineStatement> PgEngine::prepare(const QString& sql, QString& translated)
+{
+    server::Translated t = server::translate(translateSql(sql), catalog_);
+    translated = t.sql;
+    return std::make_unique<PgStatement>(*this, sql, std::move(t));
+}
+
+void PgEngine::executeScript(const QString& script)
+{
+    run(server::script(script).toUtf8().constData());
+    loadCatalog();
+}
+
+void PgEngine::begin()
+{
+    run(kBeginSave);
+    inTransaction_ = true;
+}
+
+void PgEngine::commit()
+{
+    run("commit");
+    inTransaction_ = false;
+}
+
+void PgEngine::rollback()
+{
+    inTransaction_ = false;
+    if (PQstatus(conn_) != CONNECTION_OK)
+        return; // the server dropped the transaction with the session
+    ResultGuard r{PQexec(conn_, "rollback")};
+}
+
+void PgEngine::savepoint(const QString& name)
+{
+    run(("savepoint " + name.toUtf8()).constData());
+}
+
+void PgEngine::release(const QString& name)
+{
+    run(("release " + name.toUtf8()).constData());
+}
+
+void PgEngine::rollbackTo(const QString& name)
+{
+    if (PQstatus(conn_) != CONNECTION_OK)
+        return;
+    const QByteArray sp = name.toUtf8();
+    ResultGuard r{PQexec(conn_, ("rollback to " + sp + "; release " + sp).constData())};
+}
+
+bool PgEngine::beginRead()
+{
+    if (PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) != PQTRANS_IDLE)
+        return false;
+    ResultGuard r{PQexec(conn_, "begin isolation level repeatable read read only")};
+    return PQresultStatus(r.r) == PGRES_COMMAND_OK;
+}
+
+void PgEngine::endRead()
+{
+    ResultGuard r{PQexec(conn_, "commit")};
+}
+
+bool PgEngine::changedElsewhere()
+{
+    // The next transaction number moves on whenever any session writes.
+    if (PQstatus(conn_) != CONNECTION_OK)
+        return true;
+    ResultGuard r{PQexec(conn_, "select pg_snapshot_xmax(pg_current_snapshot())::text")};
+    if (PQresultStatus(r.r) != PGRES_TUPLES_OK || PQntuples(r.r) != 1)
+        return true;
+    const qlonglong xmax = std::strtoll(PQgetvalue(r.r, 0, 0), nullptr, 10);
+    const bool changed = lastXmax_ >= 0 && xmax != lastXmax_;
+    lastXmax_ = xmax;
+    return changed;
+}
+
+QStringList PgEngine::names(const char* sql)
+{
+    ensureSession();
+    ResultGuard r{PQexec(conn_, sql)};
+    if (PQresultStatus(r.r) != PGRES_TUPLES_OK)
+        raiseResult(r.r);
+    QStringList out;
+    for (int i = 0; i < PQntuples(r.r); ++i)
+        out << QString::fromUtf8(PQgetvalue(r.r, i, 0));
+    return out;
+}
+
+QStringList PgEngine::tableNames()
+{
+    return names("select tablename from pg_tables where schemaname = current_schema() order by tablename");
+}
+
+QStringList PgEngine::indexNames()
+{
+    return names("select indexname from pg_indexes where schemaname = current_schema() order by indexname");
+}
+
+bool PgEngine::isAutoIncrement(const QString& table, const QString& column)
+{
+    return identityColumns_.contains(table.toLower() + u'.' + column.toLower());
+}
+
+void PgEngine::loadCatalog()
+{
+    ResultGuard r{PQexec(conn_, R"(
+        select c.oid, c.relname, a.attnum, a.attname, coalesce(col_description(c.oid, a.attnum), ''),
+               a.attidentity <> '', format_type(a.atttypid, a.atttypmod)
+        from pg_class c
+        join pg_namespace n on n.oid = c.relnamespace
+        join pg_attribute a on a.attrelid = c.oid
+        where n.nspname = current_schema() and c.relkind in ('r', 'p', 'v') and a.attnum > 0 and not a.attisdropped
+        order by c.relname, a.attnum)")};
+    if (PQresultStatus(r.r) != PGRES_TUPLES_OK)
+        raiseResult(r.r);
+    catalog_ = server::Catalog();
+    identityColumns_.clear();
+    columns_.clear();
+    server::Table table;
+    auto flush = [&] {
+        if (!table.name.isEmpty())
+            catalog_.add(std::move(table));
+        table = server::Table();
+    };
+    for (int i = 0; i < PQntuples(r.r); ++i) {
+        const QString name = QString::fromUtf8(PQgetvalue(r.r, i, 1));
+        if (name != table.name) {
+            flush();
+            table.name = name;
+        }
+        const QString column = QString::fromUtf8(PQgetvalue(r.r, i, 3));
+        QString decl = QString::fromUtf8(PQgetvalue(r.r, i, 4));
+        const bool identity = PQgetvalue(r.r, i, 5)[0] == 't';
+        if (decl.isEmpty())
+            decl = QString::fromUtf8(PQgetvalue(r.r, i, 6)).toUpper();
+        table.columns.push_back(server::Column{column, decl});
+        if (identity) {
+            table.rowidColumn = column;
+            if (column.compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0)
+                identityColumns_.insert(name.toLower() + u'.' + column.toLower());
+        }
+        const unsigned oid = unsigned(std::strtoul(PQgetvalue(r.r, i, 0), nullptr, 10));
+        columns_.insert({oid, std::atoi(PQgetvalue(r.r, i, 2))}, ColumnMeta{name, column, decl});
+    }
+    flush();
+}
+
+PgEngine::ColumnMeta PgEngine::columnMeta(unsigned tableOid, int columnNumber)
+{
+    if (tableOid == 0 || columnNumber <= 0)
+        return {};
+    const auto key = qMakePair(tableOid, columnNumber);
+    if (!columns_.contains(key))
+        loadCatalog(); // a table made since the catalog was read
+    return columns_.value(key);
+}
+
+} // namespace db

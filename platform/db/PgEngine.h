@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/db/Engine.h"
+#include "platform/db/ServerDialect.h"
+
+#include <QHash>
+#include <QSet>
+
+struct pg_conn;
+struct pg_result;
+
+namespace db {
+
+struct ServerAddress;
+
+// The server engine: one session with a PostgreSQL server over libpq. Every
+// statement is prepared on the server once and its rows fetched whole when it
+// runs, so a statement running inside another's loop never waits for it.
+class PgEngine final : public Engine {
+public:
+    static std::unique_ptr<PgEngine> connect(const ServerAddress& where);
+    ~PgEngine() override;
+
+    std::unique_ptr<EngineStatement> prepare(const QString& sql, QString& translated) override;
+    void executeScript(const QString& script) override;
+    int changes() const override { return changes_; }
+    qlonglong lastInsertRowId() const override { return lastInsertRowId_; }
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    void savepoint(const QString& name) override;
+    void release(const QString& name) override;
+    void rollbackTo(const QString& name) override;
+    bool beginRead() override;
+    void endRead() override;
+    bool isReadOnly() const override { return false; }
+    bool changedElsewhere() override;
+    void setWriteListener(WriteListener listener) override { listener_ = std::move(listener); }
+    QStringList tableNames() override;
+    QStringList indexNames() override;
+    bool isAutoIncrement(const QString& table, const QString& column) override;
+    ScanPlan scanPlan(const QString&) override { return {}; }
+    [[noreturn]] void raise(int code) const override;
+
+    // For the statements of this engine.
+    pg_conn* session() const { return conn_; }
+    // Counts sessions: a statement prepared in an earlier one is prepared again.
+    quint64 sessionNumber() const { return sessionNumber_; }
+    // Before a statement runs: a session the server dropped is opened again,
+    // unless a transaction was under way in it (that is lost, and says so).
+    void ensureSession();
+    // Throws the failure a result reports, in the user's words.
+    [[noreturn]] void raiseResult(pg_result* result) const;
+    void statementRan(int changes, const QString& writtenTable);
+    void setLastInsertRowId(qlonglong id) { lastInsertRowId_ = id; }
+    // Moves the table's row id counter past the row ids it holds.
+    void followRowids(const QString& table);
+    QString nextStatementName() { return QStringLiteral("s%1").arg(++statementNames_); }
+
+    struct ColumnMeta {
+        QString table;
+        QString column;
+        QString declType;
+    };
+    // The table column a result column comes from, by the table's object id
+    // and the column's number; empty for expressions.
+    ColumnMeta columnMeta(unsigned tableOid, int columnNumber);
+    const server::Catalog& catalog() const { return catalog_; }
+
+private:
+    explicit PgEngine(pg_conn* conn);
+    void run(const char* sql);
+    void loadCatalog();
+    QStringList names(const char* sql);
+
+    pg_conn* conn_;
+    quint64 sessionNumber_ = 1;
+    quint64 statementNames_ = 0;
+    int changes_ = 0;
+    qlonglong lastInsertRowId_ = 0;
+    qlonglong lastXmax_ = -1;
+    bool inTransaction_ = false;
+    WriteListener listener_;
+    server::Catalog catalog_;
+    QHash<QPair<unsigned, int>, ColumnMeta> columns_;
+    QSet<QString> identityColumns_; // "table.column", lower case
+};
+
+} // namespace db
