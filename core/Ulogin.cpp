@@ -65,12 +65,40 @@ QString writeProtection(const db::Connection& conn, const QString& file)
     return {};
 }
 
+// The server's database "orbenta", logged in as "sa"; where the server asks
+// for a password, the client library finds it in its own password file or
+// environment, never in system.ini.
+void attemptServer(QWidget* parent, const QString& dataSource)
+{
+    db::Connection& conn = FrmDataMod->AdoConn;
+    try {
+        conn.openServer(db::ServerAddress::fromDataSource(dataSource, QStringLiteral("orbenta"), QStringLiteral("sa")));
+        if (!HoldsProgramDatabase(conn)) {
+            conn.close();
+            ui::showError(parent, QStringLiteral("数据库无法打开\n服务器 %1 上的数据库 orbenta 中没有本系统的数据表"
+                                                 "（请先用 salon-initdb 建立）")
+                                      .arg(dataSource.trimmed()));
+            return;
+        }
+    } catch (const db::Error& e) {
+        conn.close();
+        ui::showError(parent, QStringLiteral("数据库无法打开\n") + e.reason(), db::detailsOf(e));
+        return;
+    }
+    {
+        ui::Hourglass wait;
+        CreateMissingIndexes(conn);
+    }
+    DbConnected = true;
+    sys::IniFile(settingsPath()).writeString(QStringLiteral("nettype"), QStringLiteral("datasource"), dataSource.trimmed());
+}
+
 void attemptOpen(QWidget* parent, const QString& dataSource)
 {
     db::Connection& conn = FrmDataMod->AdoConn;
     conn.close();
     if (NetType == QLatin1String("cs_server")) {
-        ui::warn(parent, QStringLiteral("数据库无法打开\n暂不支持连接数据库服务器，请使用本机或文件服务器上的数据库。"));
+        attemptServer(parent, dataSource);
         return;
     }
     const ConnectionDescription description = describeConnection(dataSource);
@@ -182,6 +210,14 @@ void TFrmLogin::FormCreate()
     LoginAttempts = 1;
     DbConnected = false;
     NetType = QStringLiteral("single");
+    // A workstation names its network type beside its data source; a type
+    // it does not know leaves the local file.
+    const QString chosen = sys::IniFile(settingsPath())
+                               .readString(QStringLiteral("nettype"), QStringLiteral("type"), QString())
+                               .trimmed()
+                               .toLower();
+    if (chosen == QLatin1String("cs_server") || chosen == QLatin1String("fs_server"))
+        NetType = chosen;
 }
 
 bool TFrmLogin::eventFilter(QObject* watched, QEvent* event)

@@ -497,18 +497,46 @@ TEST_F(Login, AFileWithoutTheProgramsDatabaseIsNoConnection)
     EXPECT_FALSE(QFile::exists(kept)); // now the database is in place
 }
 
-TEST_F(Login, ADatabaseServerIsNotAvailable)
+TEST_F(Login, TheNetworkTypeIsTheWorkstationsOwnAndTheLocalFileWithoutOne)
 {
-    writeDataSource("salon-server");
-    NetType = QStringLiteral("cs_server");
-    testui::PromptResponder prompts;
-    prompts.expect(Kind::Message, kCannotOpen);
-    attempt("admin", "admin");
-    prompts.verify();
-    EXPECT_FALSE(DbConnected);
-    EXPECT_FALSE(conn().isOpen());
-    expectNotLoggedIn();
-    EXPECT_EQ(savedDataSource(), QStringLiteral("salon-server"));
+    EXPECT_EQ(NetType, QStringLiteral("single"));
+    const struct {
+        const char* written;
+        const char* expected;
+    } rows[] = {{"cs_server", "cs_server"}, {" FS_Server ", "fs_server"}, {"single", "single"}, {"mainframe", "single"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.written);
+        sys::IniFile(folder() + QStringLiteral("system.ini"))
+            .writeString(QStringLiteral("nettype"), QStringLiteral("type"), QString::fromUtf8(row.written));
+        NetType = QStringLiteral("single");
+        TFrmLogin another;
+        EXPECT_EQ(NetType, QString::fromUtf8(row.expected));
+        EXPECT_EQ(LoginAttempts, 1);
+        EXPECT_FALSE(DbConnected);
+    }
+}
+
+TEST_F(Login, AServerThatCannotBeReachedIsReportedAndTheNextPressTriesAgain)
+{
+    // No server listens in a missing socket folder, nor on port 1 of this machine.
+    for (const QString& server : {QStringLiteral("/nonexistent-salon-sockets"), QStringLiteral("127.0.0.1:1")}) {
+        SCOPED_TRACE(server.toStdString());
+        writeDataSource(server);
+        NetType = QStringLiteral("cs_server");
+        for (int press = 0; press < 2; ++press) {
+            testui::PromptResponder prompts;
+            prompts.expect(Kind::Error, kCannotOpen);
+            attempt("admin", "admin");
+            prompts.verify();
+            EXPECT_TRUE(prompts.last().text.contains(QStringLiteral("无法连接数据库服务器"))) << prompts.last().text.toStdString();
+            EXPECT_FALSE(prompts.last().details.isEmpty());
+            EXPECT_FALSE(DbConnected);
+            EXPECT_FALSE(conn().isOpen());
+            expectNotLoggedIn();
+            EXPECT_EQ(savedDataSource(), server);
+            LoginAttempts = 1; // the third press would end the program
+        }
+    }
 }
 
 TEST_F(Login, AFileServerWithoutADataSourceAsksForIt)
