@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -72,14 +71,11 @@ std::optional<QVariant> amountDue(const QString& priceText, const QString& disco
     if (!p)
         return std::nullopt;
     const double due = percent == 100 ? *p : *p * double(percent) / 100.0;
-    // The ledger holds whole units only; llround takes halves away from zero.
-    if (!(std::fabs(due) < 9e18))
-        return std::nullopt;
-    const qlonglong whole = std::llround(due);
     // As much as the amount received can be typed, so the bill can be paid.
-    if (!db::fitsWholeNumberColumn(whole, db::FieldType::Integer))
+    const std::optional<qlonglong> whole = LedgerAmount(due);
+    if (!whole)
         return std::nullopt;
-    return QVariant(whole);
+    return QVariant(*whole);
 }
 
 // The member's stored balance or spend; NULL counts as 0.
