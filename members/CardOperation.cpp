@@ -3,6 +3,7 @@
 #include "core/CopiedColumns.h"
 #include "core/Udatamod.h"
 #include "core/Upublic.h"
+#include "members/MemberCard.h"
 #include "platform/ui/CharacterLimit.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbComboBox.h"
@@ -36,7 +37,7 @@ public:
 
 const QString kStateInUse = QStringLiteral("启用");
 const QString kStateDisabled = QStringLiteral("禁用");
-const QString kCardNoTaken = QStringLiteral("卡号已被其他会员使用");
+const QString kCardNoTaken = CardNoTakenText();
 
 std::vector<CardOperationDef> buildDefs()
 {
@@ -185,6 +186,24 @@ std::vector<PersonalRow> personalRows(bool levelAsPlainBox)
     if (levelAsPlainBox)
         rows.push_back({"须缴押金", "need_gift", K::Edit, {}});
     return rows;
+}
+
+// Operations that move money onto or off a card, or give its money a new
+// card: a disabled card takes none of them. A return pays out what is left,
+// and an issue enables the card.
+bool movesMoneyOnTheCard(CardOperation operation)
+{
+    switch (operation) {
+    case CardOperation::Replace:
+    case CardOperation::Deposit:
+    case CardOperation::Withdraw:
+        return true;
+    case CardOperation::Issue:
+    case CardOperation::Return:
+    case CardOperation::Password:
+        break;
+    }
+    return false;
 }
 
 } // namespace
@@ -397,14 +416,15 @@ QVariant CardOperationForm::storedValue(const QString& field) const
                                       {{QStringLiteral("in_id"), members_.value(QStringLiteral("in_id"))}});
 }
 
-bool CardOperationForm::heldByAnotherMember(const QString& cardNo) const
+bool CardOperationForm::cardRefusesMoney()
 {
-    // Billing finds a member by the card number: one number, one member.
-    // Compared as codes are, trimmed and without regard to case.
-    const QVariant others = FrmDataMod->AdoConn.scalar(
-        QStringLiteral("select count(*) from insider where trim(card_no)=:card_no collate nocase and in_id<>:in_id"),
-        {{QStringLiteral("card_no"), cardNo}, {QStringLiteral("in_id"), members_.value(QStringLiteral("in_id"))}});
-    return db::asInt(others) > 0;
+    // A returned card paid its money out: what it took now the salon would
+    // not see. Read as stored, whatever another workstation did meanwhile.
+    if (!movesMoneyOnTheCard(def_.operation)
+        || !IsDisabledCardState(db::asString(storedValue(QStringLiteral("insi_state")))))
+        return false;
+    ui::warn(this, CardDisabledText());
+    return true;
 }
 
 double CardOperationForm::stored(const QString& field) const
@@ -425,6 +445,8 @@ void CardOperationForm::rereadMember()
 
 bool CardOperationForm::preconditionHolds()
 {
+    if (cardRefusesMoney())
+        return false;
     switch (def_.operation) {
     case CardOperation::Issue:
         if (keyBox()->text().trimmed().isEmpty())
@@ -532,7 +554,7 @@ bool CardOperationForm::passes(const CardCheck& check)
         ok = !personalCardBox_->text().trimmed().isEmpty();
         break;
     case Test::CardNoTaken:
-        ok = !heldByAnotherMember(text);
+        ok = !CardNoHeldByAnotherMember(text, members_.value(QStringLiteral("in_id")));
         break;
     }
     if (ok)
@@ -650,6 +672,8 @@ void CardOperationForm::writeLedgerAndMember(SaveStage& stage)
 
 void CardOperationForm::cmd_saveClick()
 {
+    if (cardRefusesMoney())
+        return;
     for (const CardCheck& check : def_.checks)
         if (!passes(check))
             return;
