@@ -1,6 +1,7 @@
 #include "members/CardOperation.h"
 
 #include "core/CopiedColumns.h"
+#include "core/InsiFeeLedger.h"
 #include "core/Udatamod.h"
 #include "core/Upublic.h"
 #include "members/MemberCard.h"
@@ -427,6 +428,15 @@ bool CardOperationForm::cardRefusesMoney()
     return true;
 }
 
+QString CardOperationForm::refundText() const
+{
+    // Paid out in the ledger's whole units, rounded as amounts are shown,
+    // so the cash handed over is what the ledger records.
+    const double refund = stored(QStringLiteral("foregift")) + stored(QStringLiteral("rest_point"));
+    const std::optional<qlonglong> whole = LedgerAmount(refund);
+    return whole ? QString::number(*whole) : db::formatAmount(refund);
+}
+
 double CardOperationForm::stored(const QString& field) const
 {
     return db::asFloat(storedValue(field)); // NULL counts as 0
@@ -465,8 +475,7 @@ bool CardOperationForm::preconditionHolds()
         return true;
     case CardOperation::Return: {
         try {
-            box(CardBox::Refund)
-                ->setText(db::formatAmount(stored(QStringLiteral("foregift")) + stored(QStringLiteral("rest_point"))));
+            box(CardBox::Refund)->setText(refundText());
         } catch (const std::exception&) {
         }
         const auto refund = db::parseAmount(box(CardBox::Refund)->text());
@@ -656,8 +665,7 @@ void CardOperationForm::writeLedgerAndMember(SaveStage& stage)
     // money and writing it.
     if (def_.operation == CardOperation::Return)
         // The refund is what the card holds now.
-        box(CardBox::Refund)
-            ->setText(db::formatAmount(stored(QStringLiteral("foregift")) + stored(QStringLiteral("rest_point"))));
+        box(CardBox::Refund)->setText(refundText());
     qlonglong amount = 0;
     if (def_.amount) {
         stage = SaveStage::Ledger;

@@ -919,3 +919,34 @@ TEST_F(CardOperationTest, ACardDisabledWhileAnOperationIsUnderWayIsRefusedAtTheS
     }
 }
 
+// ---- a balance with a fraction
+
+TEST_F(CardOperationTest, AReturnPaysOutAFractionalBalanceRoundedToWholeUnits)
+{
+    struct Case {
+        double balance;
+        const char* refund;
+    };
+    // Deposit 100; halves away from zero, as amounts are shown.
+    const Case cases[] = {{50.5, "151"}, {50.25, "150"}, {-20.5, "80"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.balance);
+        exec("delete from insifee");
+        exec("update insider set rest_point = :b, foregift = 100, insi_state = '启用' where insi_code = 'M03'",
+             {{QStringLiteral("b"), c.balance}});
+        TFrmDeleteCard f;
+        pick(f, "M03");
+        start(f);
+        ASSERT_EQ(f.mode(), FormMode::Edit);
+        EXPECT_EQ(f.box(CardBox::Refund)->text(), c.refund);
+        fill(f, CardBox::Password, "abc");
+        testui::PromptResponder prompts;
+        save(f);
+        EXPECT_EQ(prompts.count(), 0) << prompts.texts().join(u'\n').toStdString();
+        EXPECT_EQ(f.mode(), FormMode::Null);
+        EXPECT_EQ(ledgerRow("deletecard"), QStringLiteral("M03|C003|%1|admin|会员退卡").arg(c.refund));
+        EXPECT_EQ(member("M03", "rest_point"), "0");
+        EXPECT_EQ(member("M03", "foregift"), "0");
+        EXPECT_EQ(member("M03", "insi_state"), "禁用");
+    }
+}
