@@ -3,9 +3,22 @@
 #include "core/Udatamod.h"
 #include "core/Upublic.h"
 #include "platform/ui/DataSource.h"
+#include "platform/db/Value.h"
 #include "platform/ui/DbGrid.h"
 
 #include <QLineEdit>
+#include <cmath>
+
+std::optional<qlonglong> LedgerAmount(double amount)
+{
+    // Beyond this llround has no whole number to give.
+    if (!(std::fabs(amount) < 9e18))
+        return std::nullopt;
+    const qlonglong whole = std::llround(amount);
+    if (!db::fitsWholeNumberColumn(whole, db::FieldType::Integer))
+        return std::nullopt;
+    return whole;
+}
 
 ui::DbGrid* NewInsiFeeGrid(QWidget* parent, const std::vector<ui::GridColumn>& columns)
 {

@@ -2,6 +2,8 @@
 
 #include "platform/ui/DatasetModel.h"
 
+#include <QtGlobal>
+#include <optional>
 #include <vector>
 
 class QDate;
@@ -14,6 +16,11 @@ class DbGrid;
 
 // Pieces of the forms over the insifee ledger (FrmDataMod->InsiFeeQ): the
 // service bills and the shop's other income and expenses.
+
+// An amount as the ledger keeps it: whole units (serv_fee and should_gath
+// are 32-bit whole numbers), halves rounded away from zero as amounts are
+// shown. Nothing when those columns cannot hold it.
+std::optional<qlonglong> LedgerAmount(double amount);
 
 // The list grid DBGrid1 over InsiFeeQ: whole rows, read-only, these columns.
 ui::DbGrid* NewInsiFeeGrid(QWidget* parent, const std::vector<ui::GridColumn>& columns);

@@ -1,8 +1,10 @@
 #include "members/CardOperation.h"
 
 #include "core/CopiedColumns.h"
+#include "core/InsiFeeLedger.h"
 #include "core/Udatamod.h"
 #include "core/Upublic.h"
+#include "members/MemberCard.h"
 #include "platform/ui/CharacterLimit.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbComboBox.h"
@@ -36,7 +38,7 @@ public:
 
 const QString kStateInUse = QStringLiteral("启用");
 const QString kStateDisabled = QStringLiteral("禁用");
-const QString kCardNoTaken = QStringLiteral("卡号已被其他会员使用");
+const QString kCardNoTaken = CardNoTakenText();
 
 std::vector<CardOperationDef> buildDefs()
 {
@@ -185,6 +187,24 @@ std::vector<PersonalRow> personalRows(bool levelAsPlainBox)
     if (levelAsPlainBox)
         rows.push_back({"须缴押金", "need_gift", K::Edit, {}});
     return rows;
+}
+
+// Operations that move money onto or off a card, or give its money a new
+// card: a disabled card takes none of them. A return pays out what is left,
+// and an issue enables the card.
+bool movesMoneyOnTheCard(CardOperation operation)
+{
+    switch (operation) {
+    case CardOperation::Replace:
+    case CardOperation::Deposit:
+    case CardOperation::Withdraw:
+        return true;
+    case CardOperation::Issue:
+    case CardOperation::Return:
+    case CardOperation::Password:
+        break;
+    }
+    return false;
 }
 
 } // namespace
@@ -397,14 +417,24 @@ QVariant CardOperationForm::storedValue(const QString& field) const
                                       {{QStringLiteral("in_id"), members_.value(QStringLiteral("in_id"))}});
 }
 
-bool CardOperationForm::heldByAnotherMember(const QString& cardNo) const
+bool CardOperationForm::cardRefusesMoney()
 {
-    // Billing finds a member by the card number: one number, one member.
-    // Compared as codes are, trimmed and without regard to case.
-    const QVariant others = FrmDataMod->AdoConn.scalar(
-        QStringLiteral("select count(*) from insider where trim(card_no) collate nocase = :card_no collate nocase and in_id<>:in_id"),
-        {{QStringLiteral("card_no"), cardNo}, {QStringLiteral("in_id"), members_.value(QStringLiteral("in_id"))}});
-    return db::asInt(others) > 0;
+    // A returned card paid its money out: what it took now the salon would
+    // not see. Read as stored, whatever another workstation did meanwhile.
+    if (!movesMoneyOnTheCard(def_.operation)
+        || !IsDisabledCardState(db::asString(storedValue(QStringLiteral("insi_state")))))
+        return false;
+    ui::warn(this, CardDisabledText());
+    return true;
+}
+
+QString CardOperationForm::refundText() const
+{
+    // Paid out in the ledger's whole units, rounded as amounts are shown,
+    // so the cash handed over is what the ledger records.
+    const double refund = stored(QStringLiteral("foregift")) + stored(QStringLiteral("rest_point"));
+    const std::optional<qlonglong> whole = LedgerAmount(refund);
+    return whole ? QString::number(*whole) : db::formatAmount(refund);
 }
 
 double CardOperationForm::stored(const QString& field) const
@@ -425,6 +455,8 @@ void CardOperationForm::rereadMember()
 
 bool CardOperationForm::preconditionHolds()
 {
+    if (cardRefusesMoney())
+        return false;
     switch (def_.operation) {
     case CardOperation::Issue:
         if (keyBox()->text().trimmed().isEmpty())
@@ -443,8 +475,7 @@ bool CardOperationForm::preconditionHolds()
         return true;
     case CardOperation::Return: {
         try {
-            box(CardBox::Refund)
-                ->setText(db::formatAmount(stored(QStringLiteral("foregift")) + stored(QStringLiteral("rest_point"))));
+            box(CardBox::Refund)->setText(refundText());
         } catch (const std::exception&) {
         }
         const auto refund = db::parseAmount(box(CardBox::Refund)->text());
@@ -532,7 +563,7 @@ bool CardOperationForm::passes(const CardCheck& check)
         ok = !personalCardBox_->text().trimmed().isEmpty();
         break;
     case Test::CardNoTaken:
-        ok = !heldByAnotherMember(text);
+        ok = !CardNoHeldByAnotherMember(text, members_.value(QStringLiteral("in_id")));
         break;
     }
     if (ok)
@@ -634,8 +665,7 @@ void CardOperationForm::writeLedgerAndMember(SaveStage& stage)
     // money and writing it.
     if (def_.operation == CardOperation::Return)
         // The refund is what the card holds now.
-        box(CardBox::Refund)
-            ->setText(db::formatAmount(stored(QStringLiteral("foregift")) + stored(QStringLiteral("rest_point"))));
+        box(CardBox::Refund)->setText(refundText());
     qlonglong amount = 0;
     if (def_.amount) {
         stage = SaveStage::Ledger;
@@ -650,6 +680,8 @@ void CardOperationForm::writeLedgerAndMember(SaveStage& stage)
 
 void CardOperationForm::cmd_saveClick()
 {
+    if (cardRefusesMoney())
+        return;
     for (const CardCheck& check : def_.checks)
         if (!passes(check))
             return;

@@ -79,6 +79,8 @@ const CardOperationDef& cardOperationDef(CardOperation operation);
 // the member row into edit after the operation's precondition; the save runs
 // the checks, writes the ledger row (when the amount is above 0) and posts
 // the member row in one transaction, so both are written or neither.
+// A disabled card takes no deposit, withdrawal or replacement, neither at the
+// start nor at the save; a return pays out deposit and balance in whole units.
 class CardOperationForm : public RecordForm {
     Q_OBJECT
 public:
@@ -131,7 +133,10 @@ private:
     QString ledgerNote() const;
     // A column of the member row as the database holds it now.
     QVariant storedValue(const QString& field) const;
-    bool heldByAnotherMember(const QString& cardNo) const;
+    // The card is disabled and the operation moves money: says so, true.
+    bool cardRefusesMoney();
+    // The refund of a return: deposit and balance as stored, in whole units.
+    QString refundText() const;
     double stored(const QString& field) const;
     // Reads the member shown again from the database.
     void rereadMember();

@@ -2,6 +2,7 @@
 
 #include "core/Udatamod.h"
 #include "core/Upublic.h"
+#include "members/MemberCard.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/DbComboBox.h"
@@ -250,6 +251,13 @@ bool TFrmInsider::checkBeforeSave()
 {
     if (codeBox_->text().isEmpty() || nameBox_->text().isEmpty()) {
         ui::warn(this, QStringLiteral("编号,姓名不能为空"));
+        return false;
+    }
+    // Billing charges every member holding the number: one number, one member.
+    auto* cardBox = static_cast<ui::DbLineEdit*>(boundControls_.value(QStringLiteral("card_no")));
+    if (CardNoHeldByAnotherMember(cardBox->text(), q_.value(QStringLiteral("in_id")))) {
+        ui::warn(this, CardNoTakenText());
+        ui::focusToCorrect(cardBox);
         return false;
     }
     return true;

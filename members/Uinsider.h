@@ -50,6 +50,7 @@ public:
     ui::DbGrid* grid() const { return grid_; }
 
 protected:
+    // Code and name filled, and a card number no other member holds.
     bool checkBeforeSave() override;
 
 private:

@@ -1,5 +1,6 @@
 #include "members/Userveitem.h"
 
+#include "core/InsiFeeLedger.h"
 #include "core/Udatamod.h"
 #include "core/Upublic.h"
 #include "platform/db/Value.h"
@@ -131,6 +132,8 @@ QGroupBox* TFrmServeitem::buildEditGroup()
                 codeBox_ = edit;
             else if (columnName == QLatin1String("serve_name"))
                 nameBox_ = edit;
+            else if (columnName == QLatin1String("unit_pric"))
+                priceBox_ = edit;
             for (int i = 0; i < 3; ++i)
                 if (columnName == QLatin1String(kRateColumns[i])) {
                     rateBoxes_[i] = edit;
@@ -255,6 +258,10 @@ bool TFrmServeitem::checkBeforeSave()
         ui::warn(this, GetMsgText(QStringLiteral("1020")));
         return false;
     }
+    // A bill at this price could never be written.
+    const QString price = priceBox_->text().trimmed();
+    if (const std::optional<double> value = db::parseAmount(price); value && !LedgerAmount(*value))
+        throw ui::RefusedEntry(priceBox_, ui::outOfRangeText(price));
     return true;
 }
 

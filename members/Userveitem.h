@@ -59,7 +59,8 @@ public:
 protected:
     // The percents within 0 to 100 (message 1021; an empty one is no
     // commission), then code and name filled (message 1020). A percent that
-    // is no number throws (the error box, naming the box).
+    // is no number, or a price whose bills the ledger's whole-number amounts
+    // cannot hold, throws (the error box, naming the box).
     bool checkBeforeSave() override;
 
 private:
@@ -78,6 +79,7 @@ private:
     ui::DbGrid* grid_;
     ui::DbLineEdit* codeBox_ = nullptr;
     ui::DbLineEdit* nameBox_ = nullptr;
+    ui::DbLineEdit* priceBox_ = nullptr;
     ui::DbComboBox* typeCombo_ = nullptr;
     ui::DbComboBox* stateCombo_ = nullptr;
     ui::DbLineEdit* rateBoxes_[3] = {};

@@ -4,6 +4,7 @@
 #include "core/Udatamod.h"
 #include "core/Upublic.h"
 #include "core/InsiFeeLedger.h"
+#include "members/MemberCard.h"
 #include "members/Uservefind.h"
 #include "platform/db/Value.h"
 #include "platform/ui/DataSource.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -72,14 +72,11 @@ std::optional<QVariant> amountDue(const QString& priceText, const QString& disco
     if (!p)
         return std::nullopt;
     const double due = percent == 100 ? *p : *p * double(percent) / 100.0;
-    // The ledger holds whole units only; llround takes halves away from zero.
-    if (!(std::fabs(due) < 9e18))
-        return std::nullopt;
-    const qlonglong whole = std::llround(due);
     // As much as the amount received can be typed, so the bill can be paid.
-    if (!db::fitsWholeNumberColumn(whole, db::FieldType::Integer))
+    const std::optional<qlonglong> whole = LedgerAmount(due);
+    if (!whole)
         return std::nullopt;
-    return QVariant(whole);
+    return QVariant(*whole);
 }
 
 // The member's stored balance or spend; NULL counts as 0.
@@ -149,9 +146,11 @@ TFrmServeLog::TFrmServeLog(QWidget* owner)
     setFirstEditBox(cardBox_);
 
     keep(q.onAfterScroll([this](db::Dataset& ds) { InsiFeeQAfterScroll(ds); }));
-    keep(q.onDataChange([this](db::Dataset& ds, db::DataChange kind, const QString&) {
+    keep(q.onDataChange([this](db::Dataset& ds, db::DataChange kind, const QString& field) {
         if (kind == db::DataChange::Record)
             InsiFeeQAfterScroll(ds);
+        if (kind == db::DataChange::Record || field == QLatin1String("card_no"))
+            showCardState();
     }));
     keep(q.onCalcFields([this](db::Dataset& ds) { InsiFeeQCalcFields(ds); }));
 
@@ -198,6 +197,11 @@ void TFrmServeLog::buildBillGroup(QGroupBox* group)
     place(1, 2, QStringLiteral("姓名"), memberNameBox_);
     levelBox_ = box(QStringLiteral("card_type"), "DBEdit4", false);
     place(2, 0, QStringLiteral("会员卡类型"), levelBox_);
+    cardStateBox_ = new QLineEdit(group);
+    cardStateBox_->setObjectName(QStringLiteral("DBEdit19"));
+    cardStateBox_->setReadOnly(true);
+    cardStateBox_->setFocusPolicy(Qt::ClickFocus);
+    place(2, 2, QStringLiteral("状态"), cardStateBox_);
 
     serveBox_ = box(QStringLiteral("serve_code"), "DBEdit5", true);
     pickerButton_ = NewChooserButton(group, QStringLiteral("BitBtn1"));
@@ -393,7 +397,38 @@ bool TFrmServeLog::checkBeforeSave()
         ui::warn(this, QStringLiteral("无效会员卡"));
         return false;
     }
+    return cardTakesBills(cardBox_->text().trimmed());
+}
+
+bool TFrmServeLog::cardTakesBills(const QString& cardNo)
+{
+    // The charge goes to every member holding the number.
+    if (MembersHoldingCard(cardNo) > 1) {
+        ui::warn(this, QStringLiteral("此卡号有多位会员使用，请先在会员资料中更正"));
+        return false;
+    }
+    // A returned card paid its money out.
+    if (IsDisabledCardState(cardState(cardNo))) {
+        ui::warn(this, CardDisabledText());
+        return false;
+    }
     return true;
+}
+
+QString TFrmServeLog::cardState(const QString& cardNo)
+{
+    return LookupField(QStringLiteral("insider"), QStringLiteral("card_no"), cardNo, QStringLiteral("insi_state"));
+}
+
+void TFrmServeLog::showCardState()
+{
+    try {
+        const db::Dataset& q = insiFeeQ();
+        const QString cardNo = q.isActive() && q.recNo() >= 0 ? q.asString(QStringLiteral("card_no")).trimmed() : QString();
+        cardStateBox_->setText(cardNo.isEmpty() ? QString() : cardState(cardNo));
+    } catch (const std::exception&) {
+        cardStateBox_->clear();
+    }
 }
 
 void TFrmServeLog::saveRecord()
@@ -449,6 +484,7 @@ void TFrmServeLog::reloadBoxes()
 {
     source_->setEnabled(false);
     source_->setEnabled(true);
+    showCardState();
 }
 
 void TFrmServeLog::cmd_prinClick()

@@ -20,7 +20,8 @@ class DbLineEdit;
 // adds the amount due to the member's accumulated spend and raises the card
 // level when that spend reaches a higher level; the bill row and these member
 // updates are written in one transaction, all or nothing. Amounts are whole
-// units. Rights position 16.
+// units. A disabled card, or a card number more than one member holds, is
+// not billed. Rights position 16.
 class TFrmServeLog : public RecordForm {
     Q_OBJECT
 public:
@@ -79,6 +80,11 @@ private:
     void chargeMember(const QString& cardNo, qlonglong due, int oldLevel);
     // Shows the member's balance as the save left it.
     void reloadBoxes();
+    // One member holds the card and it is not disabled; else says why.
+    bool cardTakesBills(const QString& cardNo);
+    static QString cardState(const QString& cardNo);
+    // The state of the current bill's card, beside its level.
+    void showCardState();
 
     ui::DataSource* source_ = nullptr;
     ui::DbLineEdit* billNoBox_ = nullptr;     // DBEdit2
@@ -86,6 +92,7 @@ private:
     ui::DbLineEdit* cardBox_ = nullptr;       // DBEdit1
     ui::DbLineEdit* memberNameBox_ = nullptr; // DBEdit3
     ui::DbLineEdit* levelBox_ = nullptr;      // DBEdit4
+    QLineEdit* cardStateBox_ = nullptr;       // DBEdit19, the card's state
     ui::DbLineEdit* serveBox_ = nullptr;      // DBEdit5
     ui::DbLineEdit* serveNameBox_ = nullptr;  // DBEdit6
     ui::DbLineEdit* discountBox_ = nullptr;   // DBEdit7

@@ -576,7 +576,9 @@ void StockDocumentForm::postLines()
             continue;
         const QString goods = db::asString(lines_.value(r, code));
         const double s = db::asFloat(lines_.value(r, qty));
-        if (def_.receiving)
+        if (def_.kind == StockDocumentKind::CustomerReturn)
+            book.receiveReturned(goods, s, db::asFloat(lines_.value(r, price)));
+        else if (def_.receiving)
             book.receive(goods, s, db::asFloat(lines_.value(r, price)));
         else
             book.issue(goods, s);

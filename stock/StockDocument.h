@@ -30,7 +30,8 @@ struct StockDocumentDef {
     int position;               // rights position
     QString billType;           // bill_type written, and CurBillType
     bool inSide;                // inmain/ingoods over InMainQ/InGoodsQ; else the out side
-    bool receiving;             // lines add to stock and re-average the cost; else they take away
+    bool receiving;             // lines add to stock (a purchase re-averages the cost, a
+                                // customer return keeps it); else they take away
     bool passesOverNotStocked;  // lines remarked "不入库" move no stock
     QString openingSql;         // first line of the header SQL at opening
     QString linesSql;           // first line of the lines SQL

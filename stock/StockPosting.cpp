@@ -57,6 +57,21 @@ void StockBook::receive(const QString& code, double quantity, double price)
                    {QStringLiteral("code"), code}});
 }
 
+void StockBook::receiveReturned(const QString& code, double quantity, double price)
+{
+    if (code.trimmed().isEmpty())
+        return;
+    const Record r = read(code);
+    if (!r.found) {
+        receive(code, quantity, price);
+        return;
+    }
+    conn_.execute(QStringLiteral("update storemain set cost_pric=:cost, gods_amou=:amou where gods_code=:code"),
+                  {{QStringLiteral("cost"), r.cost == 0.0 ? price : r.cost},
+                   {QStringLiteral("amou"), settled(r.quantity + quantity)},
+                   {QStringLiteral("code"), code}});
+}
+
 void StockBook::issue(const QString& code, double quantity)
 {
     if (code.trimmed().isEmpty())

@@ -23,6 +23,10 @@ public:
     // Goods come in: quantity added and the cost re-averaged; goods without
     // a record get one holding quantity at price.
     void receive(const QString& code, double quantity, double price);
+    // Goods a customer brings back: quantity added at the cost they left at,
+    // so the cost stays. Only where no cost is known yet (no record, or a
+    // cost of 0) does price stand in.
+    void receiveReturned(const QString& code, double quantity, double price);
     // Goods go out: quantity taken away, the cost untouched; goods without a
     // record get one holding -quantity and no cost.
     void issue(const QString& code, double quantity);

@@ -837,3 +837,116 @@ TEST_F(CardOperationTest, AReplacementMayKeepTheMembersOwnNumber)
     EXPECT_EQ(f.mode(), FormMode::Null);
     EXPECT_EQ(ledgerRow("addcard"), "M03|C003|10|admin|会员补卡费");
 }
+
+// ---- a disabled card
+
+TEST_F(CardOperationTest, AReturnedCardTakesNoDepositWithdrawalOrReplacementUntilEnabledAgain)
+{
+    {
+        TFrmDeleteCard f;
+        pick(f, "M03");
+        start(f);
+        fill(f, CardBox::Password, "abc");
+        save(f);
+        ASSERT_EQ(member("M03", "insi_state"), "禁用");
+    }
+    exec("update insider set rest_point = 20 where insi_code = 'M03'"); // older data may hold money
+    exec("delete from insifee");
+    struct Case {
+        const char* name;
+        std::function<CardOperationForm*()> make;
+    };
+    const Case cases[] = {
+        {"deposit", [] { return new TFrmSaveMoney; }},
+        {"withdraw", [] { return new TFrmTakeMoney; }},
+        {"replace", [] { return new TFrmAddCard; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CardOperationForm> f(c.make());
+        pick(*f, "M03");
+        testui::PromptResponder prompts;
+        prompts.expect("此会员卡已禁用，请先在会员资料中将卡状态改为启用");
+        start(*f);
+        prompts.verify();
+        EXPECT_EQ(f->mode(), FormMode::Null);
+    }
+    EXPECT_EQ(ledgerRows(), 0);
+    EXPECT_EQ(member("M03", "rest_point"), "20");
+    EXPECT_EQ(member("M03", "card_no"), "C003");
+
+    exec("update insider set insi_state = '启用' where insi_code = 'M03'");
+    TFrmSaveMoney f;
+    pick(f, "M03");
+    start(f);
+    fill(f, CardBox::Amount, "30");
+    save(f);
+    EXPECT_EQ(f.mode(), FormMode::Null);
+    EXPECT_EQ(member("M03", "rest_point"), "50");
+}
+
+TEST_F(CardOperationTest, ACardDisabledWhileAnOperationIsUnderWayIsRefusedAtTheSave)
+{
+    struct Case {
+        const char* name;
+        std::function<CardOperationForm*()> make;
+        std::vector<std::pair<CardBox, const char*>> typed;
+    };
+    const Case cases[] = {
+        {"deposit", [] { return new TFrmSaveMoney; }, {{CardBox::Amount, "30"}}},
+        {"withdraw", [] { return new TFrmTakeMoney; }, {{CardBox::Password, "abc"}, {CardBox::Amount, "30"}}},
+        {"replace", [] { return new TFrmAddCard; }, {{CardBox::CardNo, "C009"}, {CardBox::Fee, "10"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("update insider set insi_state = '启用' where insi_code = 'M03'");
+        std::unique_ptr<CardOperationForm> f(c.make());
+        pick(*f, "M03");
+        start(*f);
+        ASSERT_EQ(f->mode(), FormMode::Edit);
+        for (const auto& [box, text] : c.typed)
+            fill(*f, box, text);
+        exec("update insider set insi_state = ' 禁用' where insi_code = 'M03'"); // at another workstation
+        testui::PromptResponder prompts;
+        prompts.expect("此会员卡已禁用");
+        save(*f);
+        prompts.verify();
+        EXPECT_EQ(f->mode(), FormMode::Edit);
+        EXPECT_EQ(ledgerRows(), 0);
+        EXPECT_EQ(member("M03", "rest_point"), "50");
+        EXPECT_EQ(member("M03", "card_no"), "C003");
+        cancel(*f);
+    }
+}
+
+// ---- a balance with a fraction
+
+TEST_F(CardOperationTest, AReturnPaysOutAFractionalBalanceRoundedToWholeUnits)
+{
+    struct Case {
+        double balance;
+        const char* refund;
+    };
+    // Deposit 100; halves away from zero, as amounts are shown.
+    const Case cases[] = {{50.5, "151"}, {50.25, "150"}, {-20.5, "80"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.balance);
+        exec("delete from insifee");
+        exec("update insider set rest_point = :b, foregift = 100, insi_state = '启用' where insi_code = 'M03'",
+             {{QStringLiteral("b"), c.balance}});
+        TFrmDeleteCard f;
+        pick(f, "M03");
+        start(f);
+        ASSERT_EQ(f.mode(), FormMode::Edit);
+        EXPECT_EQ(f.box(CardBox::Refund)->text(), c.refund);
+        fill(f, CardBox::Password, "abc");
+        testui::PromptResponder prompts;
+        save(f);
+        EXPECT_EQ(prompts.count(), 0) << prompts.texts().join(u'\n').toStdString();
+        EXPECT_EQ(f.mode(), FormMode::Null);
+        EXPECT_EQ(ledgerRow("deletecard"), QStringLiteral("M03|C003|%1|admin|会员退卡").arg(c.refund));
+        EXPECT_EQ(member("M03", "rest_point"), "0");
+        EXPECT_EQ(member("M03", "foregift"), "0");
+        EXPECT_EQ(member("M03", "insi_state"), "禁用");
+    }
+}

@@ -341,3 +341,49 @@ TEST_F(InsiderTest, AComboTakesWhatItsColumnHoldsAndRefusesALongerLevelByItsLabe
     EXPECT_EQ(stored("M009", "insi_sex").toString(), QStringLiteral("女女女女"));
     EXPECT_TRUE(stored("M009", "card_type").isNull());
 }
+
+TEST_F(InsiderTest, ACardNumberAnotherMemberHoldsIsRefusedWithTheNumberSelectedInItsBox)
+{
+    TFrmInsider f;
+    show(f);
+    ui::DbLineEdit* card = edit(f, "card_no");
+    ASSERT_NE(card, nullptr);
+
+    // M001's number in other letters, on an existing member.
+    clickRow(f, 1);
+    click(f.controls().cmd_edit);
+    typeInto(card, "c001");
+    testui::PromptResponder prompts;
+    prompts.expect("卡号已被其他会员使用");
+    click(f.controls().cmd_save);
+    prompts.verify();
+    EXPECT_EQ(f.mode(), FormMode::Edit);
+    EXPECT_EQ(QApplication::focusWidget(), card);
+    EXPECT_EQ(card->selectedText(), "c001");
+    EXPECT_EQ(stored("M002", "card_no").toString(), "C002");
+    click(f.controls().cmd_canc);
+
+    // M003's number with blanks around, on a new member.
+    click(f.controls().cmd_add);
+    typeInto(f.codeBox(), "M009");
+    typeInto(edit(f, "insi_name"), "赵六");
+    typeInto(card, " C003 ");
+    prompts.expect("卡号已被其他会员使用");
+    click(f.controls().cmd_save);
+    prompts.verify();
+    EXPECT_EQ(f.mode(), FormMode::Add);
+    EXPECT_EQ(count("insider"), 3);
+
+    // A number of its own, or none while another member has none either, is kept.
+    exec("update insider set card_no=null where insi_code='M003'");
+    typeInto(card, "");
+    click(f.controls().cmd_save);
+    EXPECT_EQ(f.mode(), FormMode::Null);
+    EXPECT_EQ(count("insider", "insi_code='M009'"), 1);
+    clickRow(f, 0);
+    click(f.controls().cmd_edit);
+    typeInto(card, "C001");
+    click(f.controls().cmd_save);
+    EXPECT_EQ(f.mode(), FormMode::Null);
+    EXPECT_EQ(prompts.count(), 2);
+}

@@ -506,3 +506,32 @@ TEST_F(ServeItemFormTest, ControlsFollowTheModeAndTheRightsAtPositionThree)
 }
 
 } // namespace
+
+TEST_F(ServeItemFormTest, APriceWhoseBillsTheLedgerCannotHoldIsRefusedNamingThePrice)
+{
+    TFrmServeitem f;
+    show(f);
+    auto* price = f.findChild<ui::DbLineEdit*>("DBEdit3");
+    ASSERT_NE(price, nullptr);
+    for (const char* refused : {"3000000000", "2147483647.5", "-2147483649"}) {
+        SCOPED_TRACE(refused);
+        typeNewItem(f, "S40", QStringLiteral("贵宾套餐"), {"10", "0", "0"});
+        testui::typeText(price, QString::fromLatin1(refused));
+        testui::PromptResponder prompts;
+        prompts.expect(testui::PromptResponder::Kind::Error,
+                       QStringLiteral("单价：“%1”超出了可存的范围").arg(QString::fromLatin1(refused)));
+        click(f, "cmd_save");
+        prompts.verify();
+        EXPECT_EQ(f.mode(), FormMode::Add);
+        EXPECT_EQ(QApplication::focusWidget(), price);
+        EXPECT_EQ(price->selectedText(), QString::fromLatin1(refused));
+        EXPECT_EQ(count("serveitem", "serve_code='S40'"), 0);
+        click(f, "cmd_canc");
+    }
+    // The largest price a bill can carry is kept.
+    typeNewItem(f, "S40", QStringLiteral("贵宾套餐"), {"10", "0", "0"});
+    testui::typeText(price, "2147483647");
+    click(f, "cmd_save");
+    EXPECT_EQ(f.mode(), FormMode::Null);
+    EXPECT_EQ(count("serveitem", "serve_code='S40' and unit_pric=2147483647"), 1);
+}

@@ -467,7 +467,6 @@ TEST_F(ServeLogTest, SpendPassingTwoThresholdsRaisesTheCardTwoLevels)
 TEST_F(ServeLogTest, LevelIsNeverLoweredAndBalanceMayGoNegative)
 {
     exec("update insider set card_type='白金卡' where card_no='C200'"); // above what 150 spent reaches
-    exec("update insider set insi_state='禁用' where card_no='C200'");  // the card's state is no bar
     auto f = openForm();
     ServeLogUi ui(*f);
     writeBill(ui, "C200", "S1");
@@ -769,4 +768,64 @@ TEST_F(ServeLogTest, ControlsFollowTheModeAndTheRightsAtPosition16)
     EXPECT_FALSE(f->close()) << "no closing while a bill is entered";
     QTest::mouseClick(c.cmd_canc, Qt::LeftButton);
     EXPECT_TRUE(f->close());
+}
+
+TEST_F(ServeLogTest, ADisabledCardShowsItsStateAndIsNeitherBilledNorCollected)
+{
+    exec("update insider set insi_state='禁用' where card_no='C100'");
+    auto f = openForm();
+    ServeLogUi ui(*f);
+    auto* state = f->findChild<QLineEdit*>("DBEdit19");
+    ASSERT_NE(state, nullptr);
+
+    writeBill(ui, "C200", "S1");
+    EXPECT_EQ(state->text(), QStringLiteral("启用"));
+    ui.click("cmd_save"); // unpaid, to be collected below
+    ASSERT_EQ(f->mode(), FormMode::Null);
+
+    writeBill(ui, "C100", "S1");
+    EXPECT_EQ(state->text(), QStringLiteral("禁用"));
+    ui.enterReceived("100");
+    testui::PromptResponder prompts;
+    prompts.expect(Kind::Message, QStringLiteral("此会员卡已禁用，请先在会员资料中将卡状态改为启用"));
+    ui.click("cmd_save");
+    prompts.verify();
+    EXPECT_EQ(f->mode(), FormMode::Add);
+    EXPECT_EQ(count("insifee", "card_no='C100'"), 0);
+    EXPECT_DOUBLE_EQ(memberValue("rest_point", "C100"), 500);
+    EXPECT_DOUBLE_EQ(memberValue("insi_tota", "C100"), 0);
+    QTest::mouseClick(f->controls().cmd_canc, Qt::LeftButton);
+
+    // The card of the unpaid bill is returned before the bill is collected.
+    exec("update insider set insi_state='禁用' where card_no='C200'");
+    ASSERT_TRUE(dataMod().InsiFeeQ.locate("card_no", "C200"));
+    ui.click("cmd_edit");
+    ASSERT_EQ(f->mode(), FormMode::Edit);
+    ui.enterReceived("100");
+    prompts.expect(Kind::Message, QStringLiteral("此会员卡已禁用"));
+    ui.click("cmd_save");
+    prompts.verify();
+    EXPECT_EQ(f->mode(), FormMode::Edit);
+    EXPECT_EQ(count("insifee", "card_no='C200' and serv_fee is null"), 1);
+    EXPECT_DOUBLE_EQ(memberValue("rest_point", "C200"), 50);
+    EXPECT_DOUBLE_EQ(memberValue("insi_tota", "C200"), 150);
+}
+
+TEST_F(ServeLogTest, ACardNumberTwoMembersHoldIsNotBilled)
+{
+    // Left by older data: one bill would charge both members.
+    exec("insert into insider (insi_code, insi_name, card_no, card_type, insi_state, rest_point, insi_tota) "
+         "values ('M003', '王五', 'C100', '普通卡', '启用', 962, 40)");
+    auto f = openForm();
+    ServeLogUi ui(*f);
+    writeBill(ui, "C100", "S1");
+    ui.enterReceived("100");
+    testui::PromptResponder prompts;
+    prompts.expect(Kind::Message, QStringLiteral("此卡号有多位会员使用"));
+    ui.click("cmd_save");
+    prompts.verify();
+    EXPECT_EQ(f->mode(), FormMode::Add);
+    EXPECT_EQ(count("insifee"), 0);
+    EXPECT_EQ(count("insider", "insi_code='M001' and rest_point=500 and insi_tota=0"), 1);
+    EXPECT_EQ(count("insider", "insi_code='M003' and rest_point=962 and insi_tota=40"), 1);
 }

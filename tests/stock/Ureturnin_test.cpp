@@ -9,7 +9,7 @@ const QString kNotStocked = QStringLiteral("不入库");
 
 class CustomerReturnTest : public StockDocumentTest {
 protected:
-    // G01 back into stock at its sales price, G02 kept out of it.
+    // G01 back into stock (its line at the sales price), G02 kept out of it.
     void returnTwoLines(TFrmReturnIn& f)
     {
         click(f, "cmd_add");
@@ -49,14 +49,14 @@ TEST_F(CustomerReturnTest, LinesMarkedNotStockedMoveNoStock)
     auto f = openForm<TFrmReturnIn>();
     returnTwoLines(*f);
     EXPECT_EQ(stock("G01").amount, 12);
-    EXPECT_DOUBLE_EQ(stock("G01").cost.toDouble(), (10 * 5 + 2 * 8) / 12.0); // back at the sales price
+    EXPECT_DOUBLE_EQ(stock("G01").cost.toDouble(), 5); // back at the cost it left at, not the sales price
     EXPECT_FALSE(stock("G02").found);
     EXPECT_EQ(count("inmain", "bill_type='retu'"), 1);
     EXPECT_EQ(count("ingoods", "gods_code='G02' and remark=:r and unit_pric=12", {{"r", kNotStocked}}), 1);
     EXPECT_EQ(count("ingoods", "gods_code='G01' and remark=:r", {{"r", kStocked}}), 1);
 }
 
-TEST_F(CustomerReturnTest, AReturnOntoAShortageIsCostedAtItsPrice)
+TEST_F(CustomerReturnTest, AReturnOntoAShortageKeepsTheCostOnRecord)
 {
     setStock("G01", -5.0, 10.0);
     auto f = openForm<TFrmReturnIn>();
@@ -65,7 +65,7 @@ TEST_F(CustomerReturnTest, AReturnOntoAShortageIsCostedAtItsPrice)
     click(*f, "cmd_save");
     EXPECT_EQ(f->mode(), FormMode::Null);
     EXPECT_EQ(stock("G01").amount, 5);
-    EXPECT_DOUBLE_EQ(stock("G01").cost.toDouble(), 8); // the sales price the line took
+    EXPECT_DOUBLE_EQ(stock("G01").cost.toDouble(), 10); // the cost the goods left at, not the line's price
 }
 
 TEST_F(CustomerReturnTest, EditingKeepsLinesMarkedNotStockedOutOfStock)
@@ -85,7 +85,7 @@ TEST_F(CustomerReturnTest, EditingKeepsLinesMarkedNotStockedOutOfStock)
     enterCell(*f, "sub_amou", "5");
     click(*f, "cmd_save");
     EXPECT_EQ(stock("G01").amount, 14);
-    EXPECT_DOUBLE_EQ(stock("G01").cost.toDouble(), (10 * costAfterReturn + 4 * 8) / 14.0);
+    EXPECT_DOUBLE_EQ(stock("G01").cost.toDouble(), costAfterReturn);
     EXPECT_FALSE(stock("G02").found);
 
     // A line put into stock on a later edit counts from then on.
@@ -112,6 +112,48 @@ TEST_F(CustomerReturnTest, DeletingAReturnLeavesLinesMarkedNotStockedAlone)
     EXPECT_EQ(stock("G03").amount, 0);
     EXPECT_EQ(count("inmain"), 0);
     EXPECT_EQ(count("ingoods"), 0);
+}
+
+TEST_F(CustomerReturnTest, GoodsBroughtBackReturnAtTheAverageCostTheyLeftAt)
+{
+    setStock("G01", 3.0, 88.0 / 3); // 29.33 a bottle
+    setStock("G02", 5.0, 0.0);      // no cost known yet
+    testui::PromptResponder prompts;
+    auto f = openForm<TFrmReturnIn>();
+    click(*f, "cmd_add");
+    typeLine(*f, "G01", "1", "58", kStocked);
+    newLine(*f);
+    typeLine(*f, "G02", "1", {}, kStocked);
+    newLine(*f);
+    typeLine(*f, "G03", "1", {}, kStocked);
+    click(*f, "cmd_save");
+    ASSERT_EQ(f->mode(), FormMode::Null);
+    EXPECT_EQ(stock("G01").amount, 4);
+    EXPECT_DOUBLE_EQ(stock("G01").cost.toDouble(), 88.0 / 3);
+    // Without a cost the line's price stands in.
+    EXPECT_EQ(stock("G02").amount, 6);
+    EXPECT_DOUBLE_EQ(stock("G02").cost.toDouble(), 12);
+    EXPECT_EQ(stock("G03").amount, 1);
+    EXPECT_DOUBLE_EQ(stock("G03").cost.toDouble(), 35);
+
+    click(*f, "cmd_edit");
+    lineAt(*f, 0);
+    enterCell(*f, "sub_amou", "2");
+    click(*f, "cmd_save");
+    ASSERT_EQ(f->mode(), FormMode::Null);
+    EXPECT_EQ(stock("G01").amount, 5);
+    EXPECT_DOUBLE_EQ(stock("G01").cost.toDouble(), 88.0 / 3);
+    EXPECT_EQ(stock("G02").amount, 6);
+    EXPECT_DOUBLE_EQ(stock("G02").cost.toDouble(), 12);
+
+    prompts.expect(QStringLiteral("确认删除?"), {ui::Answer::Ok});
+    click(*f, "cmd_dele");
+    prompts.verify();
+    EXPECT_EQ(count("inmain"), 0);
+    EXPECT_EQ(stock("G01").amount, 3);
+    EXPECT_DOUBLE_EQ(stock("G01").cost.toDouble(), 88.0 / 3);
+    EXPECT_EQ(stock("G02").amount, 5);
+    EXPECT_EQ(stock("G03").amount, 0);
 }
 
 } // namespace
