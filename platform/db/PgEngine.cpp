@@ -482,8 +482,23 @@ std::unique_ptr<EngineStatement> PgEngine::prepare(const QString& sql, QString& 
 
 void PgEngine::executeScript(const QString& script)
 {
+    if (script.contains(QLatin1String("create table"), Qt::CaseInsensitive))
+        requireCodeComparison();
     run(server::script(script).toUtf8().constData());
     loadCatalog();
+}
+
+void PgEngine::requireCodeComparison()
+{
+    // Codes compare with only A to Z folded, as on the file, where the
+    // database's character type is C; any other folds accented and wide
+    // letters too.
+    const QStringList ctype = names("select current_setting('lc_ctype')");
+    if (ctype.value(0) != QLatin1String("C"))
+        throw Error(Error::Kind::Usage,
+                    QStringLiteral("服务器上的数据库须以 C 字符类型建立（createdb --template=template0 --encoding=UTF8 "
+                                   "--locale=C），现在是 %1")
+                        .arg(ctype.value(0)));
 }
 
 void PgEngine::begin()

@@ -71,6 +71,7 @@ private:
     explicit PgEngine(pg_conn* conn);
     void run(const char* sql);
     void loadCatalog();
+    void requireCodeComparison();
     QStringList names(const char* sql);
 
     pg_conn* conn_;
