@@ -73,6 +73,11 @@ void CreateMissingIndexes(db::Connection& conn)
     }
 }
 
+QStringList WorkTables()
+{
+    return {QStringLiteral("listtemp"), QStringLiteral("salary"), QStringLiteral("outtemp")};
+}
+
 bool HoldsProgramDatabase(db::Connection& conn)
 {
     return conn.tableNames().contains(QStringLiteral("powers"), Qt::CaseInsensitive);

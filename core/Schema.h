@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace db {
@@ -20,6 +21,11 @@ QString schemaSql();
 // for a later connection: the queries still work without it, only slower, so
 // this never fails.
 void CreateMissingIndexes(db::Connection& conn);
+
+// The work tables a computation or a print empties and fills: each
+// workstation keeps its own rows of them, so two desks printing or computing
+// at once never mix their lines.
+QStringList WorkTables();
 
 // Whether conn's file holds this program's database, known by its table of
 // users: an empty file (a copy cut short, a full disk) opens as a database

@@ -36,6 +36,7 @@ public:
     bool isReadOnly() const override { return false; }
     bool changedElsewhere() override;
     void setWriteListener(WriteListener listener) override { listener_ = std::move(listener); }
+    void keepPerSession(const QStringList& tables) override;
     QStringList tableNames() override;
     QStringList indexNames() override;
     bool isAutoIncrement(const QString& table, const QString& column) override;
@@ -49,6 +50,7 @@ public:
     // Before a statement runs: a session the server dropped is opened again,
     // unless a transaction was under way in it (that is lost, and says so).
     void ensureSession();
+    bool inTransaction() const { return inTransaction_; }
     // Throws the failure a result reports, in the user's words.
     [[noreturn]] void raiseResult(pg_result* result) const;
     void statementRan(int changes, const QString& writtenTable);
@@ -85,6 +87,7 @@ private:
     server::Catalog catalog_;
     QHash<QPair<unsigned, int>, ColumnMeta> columns_;
     QSet<QString> identityColumns_; // "table.column", lower case
+    QStringList sessionTables_;
 };
 
 } // namespace db
