@@ -516,6 +516,35 @@ TEST_F(UserFormTest, EntriesTypedWithEnterEachTakeANewRow)
     EXPECT_EQ(saved, (QStringList{"01 剪发", "02 烫染", "03 护理"}));
 }
 
+TEST_F(UserFormTest, EntriesTypedRightAfterAClickOnTheCodeCellKeepEveryKey)
+{
+    ui::EnterAsTab enterAsTab; // as in the program
+    TFrmUser f;
+    show(f);
+    click(f.controls().cmd_edit);
+    ui::DbGrid* kinds = f.listGrid("KindDefiQ");
+    f.listTabs()->setCurrentWidget(kinds);
+    kinds->setFocus();
+    const QModelIndex firstCode = kinds->model()->index(0, 0);
+    kinds->setCurrentIndex(firstCode);
+    // The code cell, already current, is clicked and typed into at once.
+    QTest::mouseClick(kinds->viewport(), Qt::LeftButton, {}, kinds->visualRect(firstCode).center());
+    for (const char* text : {"01", "剪发", "02", "烫染"}) {
+        testui::typeAtFocus(text);
+        testui::pressAtFocus(Qt::Key_Return);
+    }
+    click(f.controls().cmd_save);
+
+    EXPECT_EQ(prompts.count(), 0);
+    EXPECT_EQ(f.mode(), FormMode::Null);
+    QStringList saved;
+    db::Statement st(conn(), QStringLiteral("select gods_kind_id, gods_kind from baseitem "
+                                            "where gods_kind_id is not null order by gods_kind_id"));
+    while (st.step())
+        saved << st.value(0).toString() + " " + st.value(1).toString();
+    EXPECT_EQ(saved, (QStringList{"01 剪发", "02 烫染"}));
+}
+
 TEST_F(UserFormTest, InsertAddsARowAboveTheCurrentOneAndCancelKeepsAnAnsweredDelete)
 {
     TFrmUser f;

@@ -280,6 +280,24 @@ TEST_F(StockInitTest, KeysTypedOnACellReplaceItsValueAndEnterFromTheFinalCellLea
     EXPECT_EQ(count("storemain"), 2);
 }
 
+TEST_F(StockInitTest, AQuantityClickedOnceMoreTakesTheKeysTypedRightAfterAsANewValue)
+{
+    ui::EnterAsTab enterAsTab; // as in the program
+    exec("update storemain set gods_amou=28 where gods_code='G02'");
+    TFrmStorIni f;
+    show(f);
+    click(f, "cmd_edit");
+    ui::DbGrid* grid = f.grid();
+    const QModelIndex quantity = grid->model()->index(rowOf(grid, "G02"), kQuantityColumn);
+    grid->scrollTo(quantity);
+    for (int i = 0; i < 2; ++i)
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(quantity).center());
+    testui::typeAtFocus("27");
+    testui::pressAtFocus(Qt::Key_Return);
+    click(f, "cmd_save");
+    EXPECT_EQ(stored("G02", "gods_amou").toDouble(), 27) << "not 28 kept, nor 2827";
+}
+
 TEST_F(StockInitTest, CancelDropsEveryTypedValue)
 {
     exec("insert into storemain (gods_code, gods_amou, cost_pric) values ('G01', 1, 2)");

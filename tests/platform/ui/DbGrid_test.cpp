@@ -175,13 +175,26 @@ TEST_F(DbGridTest, AKeyTypedOnACellStartsANewValueWhileF2AndADoubleClickEditInPl
     EXPECT_EQ(members->asString(QStringLiteral("name")), QStringLiteral("王五七"));
     members->post();
 
-    // A click on the cell already current opens it once a double click can no longer come.
+    // A click on the cell already current opens no editor: what is typed next replaces the value.
     clickCell(1, 1);
     clickCell(1, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->indexWidget(grid->model()->index(1, 1)) != nullptr; }));
     testui::typeAtFocus(QStringLiteral("子"));
     testui::pressAtFocus(Qt::Key_Return);
-    EXPECT_EQ(members->asString(QStringLiteral("name")), QStringLiteral("李四子"));
+    EXPECT_EQ(members->asString(QStringLiteral("name")), QStringLiteral("子"));
+}
+
+TEST_F(DbGridTest, AClickOnTheCurrentCellNeverEditsInPlaceAndLosesNoKeyTypedRightAfter)
+{
+    editInGrid();
+    clickCell(1, 2);
+    clickCell(1, 2);
+    EXPECT_EQ(grid->indexWidget(grid->model()->index(1, 2)), nullptr) << "a click opens no editor";
+    // Typed at once, well within the double-click interval.
+    testui::typeAtFocus(QStringLiteral("27"));
+    testui::pressAtFocus(Qt::Key_Return);
+    EXPECT_EQ(members->asInt(QStringLiteral("age")), 27) << "41 replaced, no key lost";
+    members->post();
+    EXPECT_EQ(stored(QStringLiteral("A02"), QStringLiteral("age")).toInt(), 27);
 }
 
 TEST_F(DbGridTest, TabFromTheFinalCellNeverWrapsToTheFirstRow)
