@@ -197,6 +197,32 @@ TEST_F(DbGridTest, AClickOnTheCurrentCellNeverEditsInPlaceAndLosesNoKeyTypedRigh
     EXPECT_EQ(stored(QStringLiteral("A02"), QStringLiteral("age")).toInt(), 27);
 }
 
+TEST_F(DbGridTest, ARowRemovedElsewhereBeforeItIsReadSaysSoInsteadOfShowingEmpty)
+{
+    {
+        db::Transaction t(conn);
+        for (int i = 0; i < 700; ++i)
+            conn.execute(QStringLiteral("insert into member (code, name, age) values (:c, :n, :a)"),
+                         {{QStringLiteral("c"), QStringLiteral("S%1").arg(i, 4, 10, QChar('0'))},
+                          {QStringLiteral("n"), QStringLiteral("会员%1").arg(i)},
+                          {QStringLiteral("a"), i}});
+        t.commit();
+    }
+    members->close();
+    members->open();
+    db::Connection other;
+    other.open(dir.filePath("ui.db"), QByteArrayLiteral("ui-test-key"));
+    other.execute(QStringLiteral("delete from member where code='S0500'"));
+
+    const int gone = 3 + 500; // after A01 to A03
+    QAbstractItemModel* model = grid->model();
+    EXPECT_EQ(model->index(gone - 1, 0).data().toString(), "S0499");
+    EXPECT_EQ(model->index(gone, 0).data().toString(), QStringLiteral("记录已被删除"));
+    EXPECT_EQ(model->index(gone + 1, 0).data().toString(), "S0501");
+    grid->setReadOnly(false);
+    EXPECT_FALSE(model->flags(model->index(gone, 2)) & Qt::ItemIsEditable) << "nothing to type into";
+}
+
 TEST_F(DbGridTest, TabFromTheFinalCellNeverWrapsToTheFirstRow)
 {
     editInGrid();
