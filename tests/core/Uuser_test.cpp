@@ -304,6 +304,31 @@ TEST_F(UserFormTest, CustomPaperSizesWithinTheLimitsAreSavedOthersRefused)
     }
 }
 
+TEST_F(UserFormTest, ARefusedPaperSizeIsSelectedWholeSoTheSizeTypedNextReplacesIt)
+{
+    TFrmUser f;
+    show(f);
+    click(f.controls().cmd_edit);
+    choosePaper(f, "自定义");
+    clearAndType(f.widthBox(), "30");
+    clearAndType(f.lengthBox(), "600");
+    f.lengthBox()->setFocus();
+    prompts.expect(testui::PromptResponder::Kind::Message, QStringLiteral("纸张宽度不合适"));
+    click(f.controls().cmd_save);
+    prompts.verify();
+    ASSERT_EQ(QApplication::focusWidget(), f.widthBox());
+    testui::typeAtFocus("210");
+    prompts.expect(testui::PromptResponder::Kind::Message, QStringLiteral("纸张长度不合适"));
+    click(f.controls().cmd_save);
+    prompts.verify();
+    ASSERT_EQ(QApplication::focusWidget(), f.lengthBox());
+    testui::typeAtFocus("297");
+    click(f.controls().cmd_save);
+    EXPECT_EQ(f.mode(), FormMode::Null);
+    EXPECT_EQ(ini().readInt("pagesize", "page_width", 0), 210);
+    EXPECT_EQ(ini().readInt("pagesize", "page_length", 0), 297);
+}
+
 TEST_F(UserFormTest, ANumberThatIsNotWholeRefusesTheSaveBeforeAnythingIsWritten)
 {
     struct Case {
