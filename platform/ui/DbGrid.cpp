@@ -72,6 +72,9 @@ DbGrid::DbGrid(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setReadOnly(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // The row numbers take their room while there are no rows too: a first
+    // row coming (an empty list given a row to type into) moves no column.
+    verticalHeader()->setMinimumWidth(shortListNumbersWidth(verticalHeader()));
 
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { followGrid(current); });

@@ -298,6 +298,31 @@ TEST_F(StockInitTest, AQuantityClickedOnceMoreTakesTheKeysTypedRightAfterAsANewV
     EXPECT_EQ(stored("G02", "gods_amou").toDouble(), 27) << "not 28 kept, nor 2827";
 }
 
+TEST_F(StockInitTest, EditLeavesEveryColumnWhereItWas)
+{
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "an empty table, given a row to type into" : "stock records");
+        if (empty)
+            exec("delete from storemain");
+        TFrmStorIni f;
+        show(f);
+        ui::DbGrid* grid = f.grid();
+        auto columnLefts = [&] {
+            std::vector<int> lefts;
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                lefts.push_back(grid->viewport()->mapTo(&f, QPoint(grid->columnViewportPosition(c), 0)).x());
+            return lefts;
+        };
+        const std::vector<int> browsing = columnLefts();
+        click(f, "cmd_edit");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(columnLefts(), browsing);
+        click(f, "cmd_canc");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(columnLefts(), browsing);
+    }
+}
+
 TEST_F(StockInitTest, CancelDropsEveryTypedValue)
 {
     exec("insert into storemain (gods_code, gods_amou, cost_pric) values ('G01', 1, 2)");
