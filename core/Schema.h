@@ -52,3 +52,17 @@ void createServerDatabase(db::Connection& conn);
 // every row of the database file `file`, in one transaction: all or nothing.
 // Refuses a database that holds the program's tables already.
 void loadIntoServer(db::Connection& conn, db::Connection& file, const std::function<void(qint64, qint64)>& progress = {});
+
+// Writes what conn holds into `file`, a new or empty keyed file, as a
+// database createDatabase would make but with conn's rows in place of the
+// seed rows: every table of schemaSql(), and every row of conn's tables as
+// they all stood at one moment, while other workstations go on writing. One
+// transaction on the file; throws db::Error, and the caller removes what is
+// left of the file.
+void writeDatabaseFile(db::Connection& conn, const QString& file, const std::function<void(qint64, qint64)>& progress = {});
+
+// Replaces everything conn holds by the rows of the database file `file`, in
+// one transaction: the tables the file lacks end up empty. Refuses a file
+// without the program's tables. All or nothing: on any failure conn's data
+// stay as they were.
+void replaceFromFile(db::Connection& conn, db::Connection& file, const std::function<void(qint64, qint64)>& progress = {});

@@ -486,6 +486,21 @@ void PgEngine::followRowids(const QString& table)
     const QString sql = QStringLiteral("select setval(pg_get_serial_sequence('%1', '%2'), coalesce(max(%2), 0) + 1, false) from %1")
                             .arg(t->name, t->rowidColumn);
     run(sql.toUtf8().constData());
+    if (inTransaction_)
+        countersMoved_.insert(t->name);
+}
+
+void PgEngine::followRowidsAgain()
+{
+    if (PQstatus(conn_) != CONNECTION_OK)
+        return;
+    for (const QString& table : std::as_const(countersMoved_)) {
+        try {
+            followRowids(table);
+        } catch (const Error&) {
+            // the next insert naming its row ids moves it again
+        }
+    }
 }
 
 void PgEngine::raise(int code) const
@@ -550,14 +565,22 @@ void PgEngine::commit()
 {
     run("commit");
     inTransaction_ = false;
+    countersMoved_.clear();
 }
 
 void PgEngine::rollback()
 {
     inTransaction_ = false;
-    if (PQstatus(conn_) != CONNECTION_OK)
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        countersMoved_.clear();
         return; // the server dropped the transaction with the session
-    ResultGuard r{PQexec(conn_, "rollback")};
+    }
+    {
+        ResultGuard r{PQexec(conn_, "rollback")};
+    }
+    // Back to just past the rows that stay.
+    followRowidsAgain();
+    countersMoved_.clear();
 }
 
 void PgEngine::savepoint(const QString& name)
@@ -575,7 +598,10 @@ void PgEngine::rollbackTo(const QString& name)
     if (PQstatus(conn_) != CONNECTION_OK)
         return;
     const QByteArray sp = name.toUtf8();
-    ResultGuard r{PQexec(conn_, ("rollback to " + sp + "; release " + sp).constData())};
+    {
+        ResultGuard r{PQexec(conn_, ("rollback to " + sp + "; release " + sp).constData())};
+    }
+    followRowidsAgain();
 }
 
 bool PgEngine::beginRead()

@@ -83,6 +83,10 @@ private:
     qlonglong lastInsertRowId_ = 0;
     qlonglong lastXmax_ = -1;
     bool inTransaction_ = false;
+    // Tables whose row id counters moved in the open transaction: the server
+    // keeps a counter's move when the rows that made it are rolled back.
+    QSet<QString> countersMoved_;
+    void followRowidsAgain();
     WriteListener listener_;
     server::Catalog catalog_;
     QHash<QPair<unsigned, int>, ColumnMeta> columns_;

@@ -141,6 +141,8 @@ TEST_F(BackupFormTest, NoBackupWhileAWriteIsInProgress)
 
 TEST_F(BackupFormTest, TheDatabasesOwnFolderIsRefusedAndTheDatabaseKeepsWorking)
 {
+    if (conn().isServer())
+        GTEST_SKIP() << "a database on a server has no folder of its own";
     TFrmBackUp f;
     f.DL->setText(QDir::toNativeSeparators(folder() + "data"));
     const QString shown = backUp(f);
@@ -161,6 +163,8 @@ TEST_F(BackupFormTest, AFolderThatDoesNotExistIsReported)
 
 TEST_F(BackupFormTest, AnEarlierBackupStaysWhenTheNewCopyFails)
 {
+    if (conn().isServer())
+        GTEST_SKIP() << "damages the database file";
     TFrmBackUp f;
     chooseFolder(f, target.path());
     ASSERT_EQ(backUp(f), QStringLiteral("数据备份完毕"));
@@ -174,6 +178,48 @@ TEST_F(BackupFormTest, AnEarlierBackupStaysWhenTheNewCopyFails)
     EXPECT_TRUE(backUp(f).startsWith(QStringLiteral("数据备份错误")));
     EXPECT_EQ(employeesIn(backupPath(), "B1"), 1);
     EXPECT_EQ(filesIn(target.path()), QStringList{"orbenta.db"});
+}
+
+TEST_F(BackupFormTest, TheBackupHoldsEveryRowOfEveryTableAsTheDatabaseDoes)
+{
+    addSampleData();
+    TFrmBackUp f;
+    chooseFolder(f, target.path());
+    ASSERT_EQ(backUp(f), QStringLiteral("数据备份完毕"));
+    EXPECT_EQ(filesIn(target.path()), QStringList{"orbenta.db"});
+
+    db::Connection backup;
+    backup.open(backupPath(), databaseKey());
+    QStringList tables = conn().tableNames();
+    QStringList theirs = backup.tableNames();
+    // The file engine's own table of row number counters.
+    tables.removeAll(QStringLiteral("sqlite_sequence"));
+    theirs.removeAll(QStringLiteral("sqlite_sequence"));
+    tables.sort();
+    theirs.sort();
+    EXPECT_EQ(theirs.join(u' ').toStdString(), tables.join(u' ').toStdString());
+    ASSERT_EQ(tables.size(), 24);
+    for (const QString& table : tables) {
+        SCOPED_TRACE(table.toStdString());
+        // Every row with its own row number and every value, in either database.
+        const QString rows = QStringLiteral("select rowid, * from %1 order by rowid").arg(table);
+        db::Statement mine(conn(), rows);
+        db::Statement copied(backup, rows);
+        ASSERT_EQ(copied.columnCount(), mine.columnCount());
+        int n = 0;
+        while (mine.step()) {
+            ASSERT_TRUE(copied.step()) << "row " << n << " missing";
+            for (int c = 0; c < mine.columnCount(); ++c)
+                EXPECT_EQ(copied.value(c).toString(), mine.value(c).toString()) << mine.columnName(c).toStdString();
+            ++n;
+        }
+        EXPECT_FALSE(copied.step()) << "rows added";
+    }
+    // It is the program's database, and new rows are numbered after the copied ones.
+    const qlonglong last = backup.scalar(QStringLiteral("select max(in_id) from insider")).toLongLong();
+    ASSERT_GT(last, 0);
+    backup.execute(QStringLiteral("insert into insider (insi_code) values ('NEW')"));
+    EXPECT_EQ(backup.scalar(QStringLiteral("select in_id from insider where insi_code='NEW'")).toLongLong(), last + 1);
 }
 
 TEST_F(BackupFormTest, ABackupThatCannotTakeItsPlaceIsReportedInChinese)

@@ -147,8 +147,9 @@ TEST_F(RestoreFormTest, RestoreBringsBackTheBackedUpDataAndTheProgramKeepsWorkin
     EXPECT_TRUE(staff.locate(QStringLiteral("empl_code"), QStringLiteral("R1")));
     exec("insert into employee (empl_code, empl_name) values ('AFTER', '恢复后')");
     EXPECT_EQ(count("employee", "empl_code='AFTER'"), 1);
-    // Nothing is left beside the database.
-    EXPECT_EQ(dataFolderFiles(), QStringList{"orbenta.db"});
+    // Nothing is left beside the database file.
+    if (!conn().isServer())
+        EXPECT_EQ(dataFolderFiles(), QStringList{"orbenta.db"});
 }
 
 TEST_F(RestoreFormTest, TheUsersFormShowsTheRestoredUsers)
@@ -215,12 +216,15 @@ TEST_F(RestoreFormTest, AFileThatIsNoKeyedDatabaseIsRefusedAndTheCurrentDataStay
         ASSERT_TRUE(conn().isOpen());
         EXPECT_EQ(count("employee", "empl_code='LATER'"), 1);
         EXPECT_TRUE(staff.isActive());
-        EXPECT_EQ(dataFolderFiles(), QStringList{"orbenta.db"});
+        if (!conn().isServer())
+            EXPECT_EQ(dataFolderFiles(), QStringList{"orbenta.db"});
     }
 }
 
 TEST_F(RestoreFormTest, AFailedReopeningPutsThePreviousDatabaseBack)
 {
+    if (conn().isServer())
+        GTEST_SKIP() << "a database on a server is not closed and reopened";
     backUpNow();
     addLaterRow();
     int attempts = 0;
@@ -239,6 +243,8 @@ TEST_F(RestoreFormTest, AFailedReopeningPutsThePreviousDatabaseBack)
 
 TEST_F(RestoreFormTest, APreviousDatabaseThatCannotGoBackIsKeptAndStaysInUse)
 {
+    if (conn().isServer())
+        GTEST_SKIP() << "a database on a server is not closed and reopened";
     backUpNow();
     addLaterRow();
     int attempts = 0;
@@ -263,6 +269,8 @@ TEST_F(RestoreFormTest, APreviousDatabaseThatCannotGoBackIsKeptAndStaysInUse)
 
 TEST_F(RestoreFormTest, ACrashAtAnyStepLeavesAWholeDatabaseInPlace)
 {
+    if (conn().isServer())
+        GTEST_SKIP() << "swaps the database file";
     backUpNow();
     addLaterRow();
     const QFileDevice::Permissions permissions = QFileInfo(databasePath()).permissions();
@@ -279,6 +287,8 @@ TEST_F(RestoreFormTest, ACrashAtAnyStepLeavesAWholeDatabaseInPlace)
 
 TEST_F(RestoreFormTest, WhatAnInterruptedRestoreLeftGoesAtTheNextRestoreAndNothingElse)
 {
+    if (conn().isServer())
+        GTEST_SKIP() << "looks at the files beside the database file";
     backUpNow();
     const QString data = folder() + "data";
     // What a crash at each step would leave beside the database, kept aside.
@@ -304,6 +314,43 @@ TEST_F(RestoreFormTest, WhatAnInterruptedRestoreLeftGoesAtTheNextRestoreAndNothi
     EXPECT_EQ(count("employee", "empl_code='LATER'"), 0);
 }
 
+TEST_F(RestoreFormTest, ABackupThatFailsToLoadLeavesEveryRowAsItWasAndTheProgramKeepsWorking)
+{
+    if (!conn().isServer())
+        GTEST_SKIP() << "needs a server: a file is restored by swapping whole files";
+    addSampleData();
+    backUpNow();
+    addLaterRow();
+    exec("insert into insider (insi_code) values ('LATER')");
+    const int insiders = count("insider");
+    const int employees = count("employee");
+    // Two stock rows for one goods code: the server refuses the stock table,
+    // after the tables before it have been loaded.
+    {
+        db::Connection backup;
+        backup.open(backupPath(), databaseKey());
+        const QStringList indexes = backup.indexNames();
+        for (const QString& index : indexes)
+            if (index.contains(QStringLiteral("storemain"), Qt::CaseInsensitive))
+                backup.execute(QStringLiteral("drop index %1").arg(index));
+        backup.execute(QStringLiteral("insert into storemain (gods_code, gods_amou) values ('TWICE', 1)"));
+        backup.execute(QStringLiteral("insert into storemain (gods_code, gods_amou) values ('TWICE', 2)"));
+    }
+    const QString shown = restore(backups.path());
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("数据恢复错误"))) << shown.toStdString();
+    EXPECT_EQ(count("employee", "empl_code='LATER'"), 1);
+    EXPECT_EQ(count("employee"), employees);
+    EXPECT_EQ(count("insider"), insiders);
+    EXPECT_EQ(count("insider", "insi_code='LATER'"), 1);
+    EXPECT_EQ(count("storemain", "gods_code='TWICE'"), 0);
+    EXPECT_EQ(conn().transactionDepth(), 0);
+    // New rows still get numbers of their own.
+    exec("insert into employee (empl_code, empl_name) values ('AFTER', '恢复后')");
+    exec("insert into insider (insi_code) values ('AFTER')");
+    EXPECT_EQ(count("employee", "empl_code='AFTER'"), 1);
+    EXPECT_EQ(count("insider"), insiders + 1);
+}
+
 TEST_F(RestoreFormTest, NoRestoreWhileAWriteIsInProgress)
 {
     backUpNow();
@@ -316,6 +363,8 @@ TEST_F(RestoreFormTest, NoRestoreWhileAWriteIsInProgress)
 
 TEST_F(RestoreFormTest, AJournalBesideTheDatabaseStopsTheSwap)
 {
+    if (conn().isServer())
+        GTEST_SKIP() << "a journal beside the database file";
     backUpNow();
     addLaterRow();
     writeFile(databasePath() + "-journal", QByteArray());
@@ -327,6 +376,8 @@ TEST_F(RestoreFormTest, AJournalBesideTheDatabaseStopsTheSwap)
 
 TEST_F(RestoreFormTest, TheDatabaseCannotBeRestoredFromItself)
 {
+    if (conn().isServer())
+        GTEST_SKIP() << "a database on a server is no file to pick";
     addLaterRow();
     EXPECT_TRUE(restore(folder() + "data").startsWith(QStringLiteral("数据恢复错误")));
     EXPECT_EQ(count("employee", "empl_code='LATER'"), 1);
