@@ -134,6 +134,8 @@ public:
     bool isAutoIncrement(const QString& table, const QString& column);
     // The order a select's rows come in, as the engine plans to read them.
     ScanPlan scanPlan(const QString& translatedSql);
+    // Whether a statement's rows all arrive when it runs (see Engine).
+    bool readsResultsWhole() const { return engine_ && engine_->readsResultsWhole(); }
 
     // Runs every statement of sql, each with the params it names, and returns
     // the number of rows they changed. Several statements run in one

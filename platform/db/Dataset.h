@@ -262,6 +262,7 @@ private:
     // Rows read when first needed (DatasetWindows.cpp)
     bool readKeysOfTheRest();
     void planWindows(); // shape_ and keyOrder_ of the select
+    bool windowsPlanned(); // plans them once per select; false: read whole
     // The row shown at visibleRow, its cells read.
     const Row& readRowAt(int visibleRow) const;
     void readAround(int pos);

@@ -118,10 +118,16 @@ void Dataset::openRows()
     }
     baseTable_ = oneTable ? table : QString();
     rowidSql_.clear();
+    bool firstWindowOnly = false;
     if (!baseTable_.isEmpty() && rowidCapable(translated)) {
         rowidSql_ = selectWithRowid(jet, kRowidColumn);
-        if (!rowidSql_.isEmpty())
-            st = std::make_unique<Statement>(conn_, rowidSql_);
+        if (!rowidSql_.isEmpty()) {
+            // Where every row of a statement arrives at once, a long list
+            // asks for its first window alone, then for the keys of the rest.
+            firstWindowOnly = conn_.readsResultsWhole() && windowsPlanned();
+            st = std::make_unique<Statement>(
+                conn_, firstWindowOnly ? rowidSql_ + QStringLiteral(" limit %1").arg(kWindowRows + 1) : rowidSql_);
+        }
     }
     st->bindAll(params_);
     openParams_ = params_;
@@ -150,9 +156,18 @@ void Dataset::openRows()
     // The statement, still running, keeps the database as it was while the
     // keys of the other rows are read.
     if (more && !readKeysOfTheRest()) {
-        do
-            appendRow(*st);
-        while (st->step());
+        if (firstWindowOnly) {
+            // The keys could not be read apart after all: the whole select.
+            st = std::make_unique<Statement>(conn_, rowidSql_);
+            st->bindAll(params_);
+            rows_.clear();
+            while (st->step())
+                appendRow(*st);
+        } else {
+            do
+                appendRow(*st);
+            while (st->step());
+        }
     }
     st.reset();
     readUpTo_ = int(rows_.size()) - unread_;

@@ -96,11 +96,7 @@ void sortKeys(std::vector<qlonglong>& keys)
 bool Dataset::readKeysOfTheRest()
 {
     try {
-        if (windowPlanFor_ != rowidSql_) {
-            windowPlanFor_ = rowidSql_;
-            planWindows();
-        }
-        if (keyOrder_ == KeyOrder::None)
+        if (!windowsPlanned())
             return false;
         std::vector<qlonglong> keys;
         {
@@ -129,6 +125,19 @@ bool Dataset::readKeysOfTheRest()
     } catch (const Error&) {
         return false; // the keys cannot be read apart: the select is read whole
     }
+}
+
+bool Dataset::windowsPlanned()
+{
+    try {
+        if (windowPlanFor_ != rowidSql_) {
+            windowPlanFor_ = rowidSql_;
+            planWindows();
+        }
+    } catch (const Error&) {
+        keyOrder_ = KeyOrder::None;
+    }
+    return keyOrder_ != KeyOrder::None;
 }
 
 void Dataset::planWindows()

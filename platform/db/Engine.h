@@ -96,6 +96,9 @@ public:
     // Whether the column is the table's row number, filled in by the engine.
     virtual bool isAutoIncrement(const QString& table, const QString& column) = 0;
     virtual ScanPlan scanPlan(const QString& translatedSql) = 0;
+    // Whether a statement's rows all arrive when it runs, however few are
+    // read: a long list then asks for its first rows alone.
+    virtual bool readsResultsWhole() const = 0;
 
     // Throws db::Error for the engine's result code (file engine) or the last
     // failure (server engine).

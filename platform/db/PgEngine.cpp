@@ -478,6 +478,35 @@ void PgEngine::raiseResult(pg_result* result) const
     throw Error(Error::Kind::Engine, words, code);
 }
 
+ScanPlan PgEngine::scanPlan(const QString& translatedSql)
+{
+    // Every select the server runs over one table comes in the order its
+    // ORDER BY gives, ties broken by the row id: two selects with the same
+    // ORDER BY give their rows in the same order.
+    const QString sql = server::translate(translatedSql, catalog_).sql;
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\s+(.*?)\\s*(?:\\blimit\\b.*)?$"),
+                                            QRegularExpression::CaseInsensitiveOption
+                                                | QRegularExpression::DotMatchesEverythingOption);
+    ScanPlan plan;
+    if (sql.count(QLatin1String("select"), Qt::CaseInsensitive) != 1)
+        return plan;
+    const QRegularExpressionMatch m = orderBy.match(sql);
+    if (!m.hasMatch())
+        return plan;
+    const QString order = m.captured(1).simplified().toLower();
+    const server::Table* table = nullptr;
+    static const QRegularExpression from(QStringLiteral("\\bfrom\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch f = from.match(sql); f.hasMatch())
+        table = catalog_.table(f.captured(1));
+    if (table && order == table->rowidColumn.toLower()) {
+        plan.kind = ScanPlan::Kind::Table;
+    } else if (!order.contains(u'(') && !order.contains(u'$')) {
+        plan.kind = ScanPlan::Kind::Index;
+        plan.index = order;
+    }
+    return plan;
+}
+
 void PgEngine::followRowids(const QString& table)
 {
     const server::Table* t = catalog_.table(table);

@@ -40,7 +40,8 @@ public:
     QStringList tableNames() override;
     QStringList indexNames() override;
     bool isAutoIncrement(const QString& table, const QString& column) override;
-    ScanPlan scanPlan(const QString&) override { return {}; }
+    ScanPlan scanPlan(const QString& translatedSql) override;
+    bool readsResultsWhole() const override { return true; }
     [[noreturn]] void raise(int code) const override;
 
     // For the statements of this engine.

@@ -39,6 +39,7 @@ public:
     QStringList indexNames() override;
     bool isAutoIncrement(const QString& table, const QString& column) override;
     ScanPlan scanPlan(const QString& translatedSql) override;
+    bool readsResultsWhole() const override { return false; }
     [[noreturn]] void raise(int code) const override;
 
     sqlite3* handle() const { return db_; }
