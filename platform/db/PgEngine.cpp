@@ -620,6 +620,21 @@ void PgEngine::loadCatalog()
         columns_.insert({oid, std::atoi(PQgetvalue(r.r, i, 2))}, ColumnMeta{name, column, decl});
     }
     flush();
+
+    // The first column of each index: a distinct select that leads with one
+    // comes in its order on the file.
+    ResultGuard ix{PQexec(conn_, R"(
+        select t.relname, a.attname
+        from pg_index i
+        join pg_class t on t.oid = i.indrelid
+        join pg_namespace n on n.oid = t.relnamespace
+        join pg_attribute a on a.attrelid = i.indrelid and a.attnum = i.indkey[0]
+        where n.nspname = current_schema()
+        order by t.relname, a.attname)")};
+    if (PQresultStatus(ix.r) != PGRES_TUPLES_OK)
+        raiseResult(ix.r);
+    for (int i = 0; i < PQntuples(ix.r); ++i)
+        catalog_.addIndex(QString::fromUtf8(PQgetvalue(ix.r, i, 0)), QString::fromUtf8(PQgetvalue(ix.r, i, 1)));
 }
 
 PgEngine::ColumnMeta PgEngine::columnMeta(unsigned tableOid, int columnNumber)

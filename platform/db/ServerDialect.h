@@ -20,6 +20,7 @@ struct Table {
     QString name;
     std::vector<Column> columns; // in order, the row id column included
     QString rowidColumn;
+    QStringList indexLeads; // the first column of each of its indexes
 };
 
 // Names compare without regard to case.
@@ -27,6 +28,8 @@ class Catalog {
 public:
     void add(Table t);
     const Table* table(const QString& name) const;
+    // An index of table (added before) whose first column is column.
+    void addIndex(const QString& table, const QString& column);
 
 private:
     std::vector<Table> tables_;
@@ -37,7 +40,8 @@ private:
 QString script(const QString& fileScript);
 
 // The tables the server holds after script(fileScript): the file's columns,
-// then "rowid" where the file declares no row id column of its own.
+// then "rowid" where the file declares no row id column of its own, and the
+// indexes the script creates.
 Catalog catalogOf(const QString& fileScript);
 
 struct Translated {
