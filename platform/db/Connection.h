@@ -125,6 +125,8 @@ public:
     bool isReadOnly() const;
     // The file's path; "" on a server.
     QString path() const { return path_; }
+    // The server and database it connected to; empty on a file.
+    ServerAddress server() const { return server_; }
     // What the database holds, by name.
     QStringList tableNames();
     QStringList indexNames();
@@ -177,6 +179,7 @@ private:
 
     std::unique_ptr<Engine> engine_;
     QString path_;
+    ServerAddress server_;
     int depth_ = 0;
     struct Level {
         std::vector<std::function<void()>> commitHooks;
