@@ -154,7 +154,7 @@ public:
                     && translated_.sql.trimmed().startsWith(QLatin1String("insert"), Qt::CaseInsensitive)),
           values_(translated_.parameters.size()), isNull_(translated_.parameters.size(), true)
     {
-        if (!blank_)
+        if (!blank_ && !translated_.changesSchema)
             prepareOnServer();
     }
 
@@ -305,6 +305,12 @@ private:
 
     void run()
     {
+        if (translated_.changesSchema) {
+            engine_.runSchema(translated_.sql);
+            result_ = PQmakeEmptyPGresult(engine_.session(), PGRES_COMMAND_OK);
+            rows_ = 0;
+            return;
+        }
         engine_.ensureSession();
         if (session_ != engine_.sessionNumber())
             prepareOnServer(); // the server was restarted or the line cut since
@@ -478,6 +484,13 @@ std::unique_ptr<EngineStatement> PgEngine::prepare(const QString& sql, QString& 
     server::Translated t = server::translate(translateSql(sql), catalog_);
     translated = t.sql;
     return std::make_unique<PgStatement>(*this, sql, std::move(t));
+}
+
+void PgEngine::runSchema(const QString& sql)
+{
+    run(sql.toUtf8().constData());
+    loadCatalog();
+    statementRan(0, QString());
 }
 
 void PgEngine::executeScript(const QString& script)

@@ -1134,8 +1134,18 @@ Translated translate(const QString& sql, const Catalog& catalog)
     static const QRegularExpression written = pattern("^\\s*(?:update\\s+(?:or\\s+\\w+\\s+)?|delete\\s+from\\s+)([\\w.]+)");
     static const QRegularExpression select = pattern("\\b(select|with)\\b");
 
+    static const QRegularExpression schema = pattern("^\\s*(?:create|drop|alter)\\b");
+
     Translated out;
     QString text = chopEnd(sql);
+    if (schema.match(maskOf(text)).hasMatch()) {
+        // A table made as the file's script makes it: its row id and types.
+        out.changesSchema = true;
+        TableDdl ddl;
+        const qsizetype start = maskOf(text).indexOf(QRegularExpression(QStringLiteral("\\S")));
+        out.sql = tableOfScript(text.mid(start), ddl) ? ddl.sql : text;
+        return out;
+    }
     text = numberParameters(text, out.parameters);
     text = nullSafeEquals(text);
     text = functions(text);

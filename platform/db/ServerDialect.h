@@ -48,6 +48,9 @@ struct Translated {
     QString sql;            // with $1..$n
     QStringList parameters; // name of $k at k-1, without ':'; "" for a '?'
     QString writtenTable;   // table an insert/update/delete writes, "" otherwise
+    // A create, drop or alter: runs as a script of one or more statements
+    // without parameters, and the tables are read again after it.
+    bool changesSchema = false;
 };
 
 // One statement of the program's SQL (already in the file's dialect: ':name'
