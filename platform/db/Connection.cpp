@@ -275,6 +275,7 @@ void Connection::openServer(const ServerAddress& where)
 {
     close();
     attach(PgEngine::connect(where), QString());
+    server_ = where;
 }
 
 bool Connection::isReadOnly() const
@@ -299,6 +300,7 @@ void Connection::close()
     statements_.clear();
     engine_.reset();
     path_.clear();
+    server_ = ServerAddress();
 }
 
 void Connection::keepPerSession(const QStringList& tables)

@@ -128,6 +128,8 @@ public:
     // Gives this connection its own rows of the work tables, unseen by any
     // other workstation, for as long as it stays open.
     void keepPerSession(const QStringList& tables);
+    // The server and database it connected to; empty on a file.
+    ServerAddress server() const { return server_; }
     // What the database holds, by name.
     QStringList tableNames();
     QStringList indexNames();
@@ -182,6 +184,7 @@ private:
 
     std::unique_ptr<Engine> engine_;
     QString path_;
+    ServerAddress server_;
     int depth_ = 0;
     struct Level {
         std::vector<std::function<void()>> commitHooks;

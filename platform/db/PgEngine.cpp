@@ -154,7 +154,7 @@ public:
                     && translated_.sql.trimmed().startsWith(QLatin1String("insert"), Qt::CaseInsensitive)),
           values_(translated_.parameters.size()), isNull_(translated_.parameters.size(), true)
     {
-        if (!blank_)
+        if (!blank_ && !translated_.changesSchema)
             prepareOnServer();
     }
 
@@ -311,6 +311,12 @@ private:
 
     void run()
     {
+        if (translated_.changesSchema) {
+            engine_.runSchema(translated_.sql);
+            result_ = PQmakeEmptyPGresult(engine_.session(), PGRES_COMMAND_OK);
+            rows_ = 0;
+            return;
+        }
         engine_.ensureSession();
         if (session_ != engine_.sessionNumber())
             prepareOnServer(); // the server was restarted or the line cut since
@@ -551,6 +557,13 @@ std::unique_ptr<EngineStatement> PgEngine::prepare(const QString& sql, QString& 
     return std::make_unique<PgStatement>(*this, sql, std::move(t));
 }
 
+void PgEngine::runSchema(const QString& sql)
+{
+    run(sql.toUtf8().constData());
+    loadCatalog();
+    statementRan(0, QString());
+}
+
 void PgEngine::executeScript(const QString& script)
 {
     if (script.contains(QLatin1String("create table"), Qt::CaseInsensitive))
@@ -732,6 +745,21 @@ void PgEngine::loadCatalog()
         columns_.insert({oid, std::atoi(PQgetvalue(r.r, i, 2))}, ColumnMeta{name, column, decl});
     }
     flush();
+
+    // The first column of each index: a distinct select that leads with one
+    // comes in its order on the file.
+    ResultGuard ix{PQexec(conn_, R"(
+        select t.relname, a.attname
+        from pg_index i
+        join pg_class t on t.oid = i.indrelid
+        join pg_namespace n on n.oid = t.relnamespace
+        join pg_attribute a on a.attrelid = i.indrelid and a.attnum = i.indkey[0]
+        where n.nspname = current_schema()
+        order by t.relname, a.attname)")};
+    if (PQresultStatus(ix.r) != PGRES_TUPLES_OK)
+        raiseResult(ix.r);
+    for (int i = 0; i < PQntuples(ix.r); ++i)
+        catalog_.addIndex(QString::fromUtf8(PQgetvalue(ix.r, i, 0)), QString::fromUtf8(PQgetvalue(ix.r, i, 1)));
 }
 
 PgEngine::ColumnMeta PgEngine::columnMeta(unsigned tableOid, int columnNumber)

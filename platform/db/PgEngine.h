@@ -58,6 +58,8 @@ public:
     void setLastInsertRowId(qlonglong id) { lastInsertRowId_ = id; }
     // Moves the table's row id counter past the row ids it holds.
     void followRowids(const QString& table);
+    // A create, drop or alter as the dialect gave it; the tables are read again.
+    void runSchema(const QString& sql);
     QString nextStatementName() { return QStringLiteral("s%1").arg(++statementNames_); }
 
     struct ColumnMeta {

@@ -24,9 +24,24 @@ bool isNameChar(QChar c)
     return c.isLetterOrNumber() || c == '_' || c == '$';
 }
 
-// The text at the same length with the contents of literals and quoted names
-// as '#' and comments as spaces: patterns then see only the statement's own
-// words, and a match's position is that of the text.
+// The length of the dollar quote's opening tag ("$$", "$body$") at i; 0 when
+// none starts there ("$1" is a parameter).
+qsizetype dollarTagAt(const QString& sql, qsizetype i)
+{
+    if (sql[i] != '$' || (i > 0 && isNameChar(sql[i - 1])))
+        return 0;
+    qsizetype j = i + 1;
+    if (j < sql.size() && (sql[j].isDigit()))
+        return 0;
+    while (j < sql.size() && isNameChar(sql[j]) && sql[j] != '$')
+        ++j;
+    return j < sql.size() && sql[j] == '$' ? j + 1 - i : 0;
+}
+
+// The text at the same length with the contents of literals (dollar quoted
+// ones, as a function's body is, among them) and quoted names as '#' and
+// comments as spaces: patterns then see only the statement's own words, and a
+// match's position is that of the text.
 QString maskOf(const QString& sql)
 {
     QString out = sql;
@@ -35,7 +50,13 @@ QString maskOf(const QString& sql)
         const QChar c = out[i];
         switch (state) {
         case Code:
-            if (c == '\'') {
+            if (const qsizetype tag = dollarTagAt(sql, i); tag > 0) {
+                const qsizetype close = sql.indexOf(QStringView(sql).mid(i, tag), i + tag);
+                const qsizetype end = close < 0 ? out.size() : close;
+                for (qsizetype k = i + tag; k < end; ++k)
+                    out[k] = '#';
+                i = close < 0 ? out.size() : close + tag - 1;
+            } else if (c == '\'') {
                 state = Literal;
             } else if (c == '"') {
                 state = Quoted;
@@ -356,13 +377,19 @@ qsizetype comparisonAfter(const QString& masked, qsizetype from)
     return m.hasMatch() ? m.capturedEnd() : -1;
 }
 
-// "x collate nocase" compares x as the case-blind text type does. The file
-// lets either side of a comparison choose the collation; the server compares
-// as citext only when neither side is plain text, so the other operand is
-// cast as well.
-QString collateNocase(QString sql)
+// "x collate nocase" compares x as the case-blind text type does, and "x
+// collate binary" as plain text does, whatever x's column. The file lets
+// either side of a comparison choose the collation; the server compares as
+// one type only when both sides are of it, so the other operand is cast as
+// well.
+enum class Collation { Nocase, Binary };
+
+QString collateAs(QString sql, Collation collation)
 {
-    static const QRegularExpression collate = pattern("\\s*\\bcollate\\s+nocase\\b");
+    static const QRegularExpression nocase = pattern("\\s*\\bcollate\\s+nocase\\b");
+    static const QRegularExpression binary = pattern("\\s*\\bcollate\\s+binary\\b");
+    const QRegularExpression& collate = collation == Collation::Nocase ? nocase : binary;
+    const QString cast = collation == Collation::Nocase ? QStringLiteral("::citext") : QStringLiteral("::text");
     static const QRegularExpression castOrCollate = pattern("\\G\\s*(?:::|collate\\b)");
     static const QRegularExpression collatedEnd = pattern("\\bcollate\\s+\\w+\\s*$");
     static const QRegularExpression conditionAt = pattern("(?:^|\\(|\\b(?:where|and|or|not|on|when|having))\\s*$");
@@ -380,7 +407,7 @@ QString collateNocase(QString sql)
         if (const qsizetype op = comparisonAfter(masked, m.capturedEnd()); condition && op >= 0) {
             const qsizetype end = operandEnd(masked, op);
             if (end >= 0 && !castOrCollate.match(masked, end).hasMatch())
-                after.insert(end - m.capturedEnd(), QStringLiteral("::citext"));
+                after.insert(end - m.capturedEnd(), cast);
         }
         QString before = sql.left(start);
         if (const qsizetype op = comparisonBefore(masked, operand); op >= 0) {
@@ -390,10 +417,10 @@ QString collateNocase(QString sql)
             const qsizetype left = operandStart(masked, end);
             // Only a condition's operand: "set x = ..." assigns.
             if (left >= 0 && conditionAt.match(masked.left(left)).hasMatch()
-                && !collatedEnd.match(masked.left(end)).hasMatch() && !masked.left(end).endsWith(QLatin1String("citext")))
-                before.insert(end, QStringLiteral("::citext"));
+                && !collatedEnd.match(masked.left(end)).hasMatch() && !masked.left(end).endsWith(cast))
+                before.insert(end, cast);
         }
-        sql = before + QStringLiteral("::citext") + after;
+        sql = before + cast + after;
     }
     return sql;
 }
@@ -558,6 +585,8 @@ struct SelectParts {
     Span from{-1, -1};     // the from clause after its keyword
     qsizetype orderBy = -1; // just after "order by"
     qsizetype limit = -1;   // the start of "limit" or "offset"
+    Span groupBy{-1, -1};   // the keys after "group by"
+    Span distinctWord{-1, -1};
     bool distinct = false;
     bool grouped = false;
 };
@@ -573,6 +602,8 @@ SelectParts partsOf(const QString& top)
     if (!h.hasMatch())
         return parts;
     parts.distinct = h.captured(1).trimmed().compare(QLatin1String("distinct"), Qt::CaseInsensitive) == 0;
+    if (parts.distinct)
+        parts.distinctWord = {h.capturedStart(1), h.capturedEnd(1)};
     const QRegularExpressionMatch f = fromWord.match(top, h.capturedEnd());
     parts.list = {h.capturedEnd(), f.hasMatch() ? f.capturedStart() : top.size()};
     if (!f.hasMatch())
@@ -584,6 +615,10 @@ SelectParts partsOf(const QString& top)
         const QString word = m.captured(1).toLower();
         if (parts.from.end == top.size())
             parts.from.end = m.capturedStart();
+        if (parts.groupBy.start >= 0 && parts.groupBy.end < 0)
+            parts.groupBy.end = m.capturedStart();
+        if (word.startsWith(QLatin1String("group")))
+            parts.groupBy.start = m.capturedEnd();
         if (word.startsWith(QLatin1String("group")) || word == QLatin1String("having"))
             parts.grouped = true;
         else if (word.startsWith(QLatin1String("order")) && parts.orderBy < 0)
@@ -591,6 +626,8 @@ SelectParts partsOf(const QString& top)
         else if ((word == QLatin1String("limit") || word == QLatin1String("offset")) && parts.limit < 0)
             parts.limit = m.capturedStart();
     }
+    if (parts.groupBy.start >= 0 && parts.groupBy.end < 0)
+        parts.groupBy.end = top.size();
     return parts;
 }
 
@@ -665,28 +702,73 @@ QString stars(QString sql, const Scope& scope)
     return sql;
 }
 
+// clause added where an order by goes: before any limit.
+QString withClause(const QString& sql, const SelectParts& parts, const QString& clause)
+{
+    if (parts.limit < 0)
+        return chopEnd(sql) + ' ' + clause;
+    return chopEnd(sql.left(parts.limit)) + ' ' + clause + ' ' + sql.mid(parts.limit);
+}
+
+// The file gives a grouped select's rows in the order of their groups, as it
+// sorts to group; the server's hash aggregate would give them in any order.
+QString groupOrder(const QString& sql, const SelectParts& parts, const QString& top)
+{
+    if (parts.orderBy >= 0 || parts.groupBy.start < 0)
+        return sql;
+    QStringList keys;
+    for (const Span& key : commaParts(top, parts.groupBy.start, parts.groupBy.end))
+        keys << textOf(sql, trimmed(top, key)) + QStringLiteral(" nulls first"); // the file's nulls sort first
+    return withClause(sql, parts, QStringLiteral("order by ") + keys.join(QStringLiteral(", ")));
+}
+
+// The file gives a distinct select of one table in the order of an index
+// that leads with its first column, and otherwise in the order each value
+// first appears.
+QString distinctOrder(const QString& sql, const SelectParts& parts, const QString& top, const Table& table)
+{
+    if (parts.orderBy >= 0 || parts.grouped)
+        return sql;
+    static const QRegularExpression plainColumn = pattern("^(?:\\w+\\.)?(\\w+)(?:\\s+(?:as\\s+)?\\w+)?$");
+    const std::vector<Span> items = commaParts(top, parts.list.start, parts.list.end);
+    QStringList numbers;
+    QStringList keys;
+    for (size_t i = 1; i <= items.size(); ++i) {
+        numbers << QString::number(i);
+        keys << QString::number(i) + QStringLiteral(" nulls first"); // the file's nulls sort first
+    }
+    const QRegularExpressionMatch first = plainColumn.match(textOf(top, trimmed(top, items.front())));
+    if (first.hasMatch()
+        && (table.indexLeads.contains(first.captured(1), Qt::CaseInsensitive) || sameName(first.captured(1), table.rowidColumn)))
+        return withClause(sql, parts, QStringLiteral("order by ") + keys.join(QStringLiteral(", ")));
+    const QString grouped = withClause(sql, parts,
+                                       QStringLiteral("group by %1 order by min(%2)")
+                                           .arg(numbers.join(QStringLiteral(", ")), table.rowidColumn));
+    return grouped.left(parts.distinctWord.start) + grouped.mid(parts.distinctWord.end);
+}
+
 // The file gives the rows of one table in row id order where its select
 // does not decide, and the program counts on it; the server has to be told.
 QString rowOrder(const QString& sql, const Scope& scope)
 {
-    if (scope.size() != 1 || !scope.front().table || scope.front().table->rowidColumn.isEmpty())
-        return sql;
-    const QString rowidColumn = scope.front().table->rowidColumn;
     const QString own = ownOf(maskOf(sql));
     const QString top = topOf(own);
     const SelectParts parts = partsOf(top);
-    if (parts.from.start < 0 || parts.distinct || parts.grouped)
+    if (parts.from.start < 0)
         return sql;
+    if (parts.grouped)
+        return groupOrder(sql, parts, top);
+    if (scope.size() != 1 || !scope.front().table || scope.front().table->rowidColumn.isEmpty())
+        return sql;
+    const QString rowidColumn = scope.front().table->rowidColumn;
     static const QRegularExpression aggregate =
         pattern("(?<![\\w$.])(count|sum|avg|min|max|total|group_concat|string_agg|array_agg)\\s*\\(");
     if (aggregate.match(own.mid(parts.list.start, parts.list.end - parts.list.start)).hasMatch())
         return sql;
-    if (parts.orderBy < 0) {
-        if (parts.limit < 0)
-            return chopEnd(sql) + QStringLiteral(" order by ") + rowidColumn;
-        return chopEnd(sql.left(parts.limit)) + QStringLiteral(" order by ") + rowidColumn + ' '
-               + sql.mid(parts.limit);
-    }
+    if (parts.distinct)
+        return distinctOrder(sql, parts, top, *scope.front().table);
+    if (parts.orderBy < 0)
+        return withClause(sql, parts, QStringLiteral("order by ") + rowidColumn);
     const qsizetype orderEnd = parts.limit >= 0 ? parts.limit : top.size();
     static const QRegularExpression byNumber = pattern("^\\d+(\\s+(asc|desc))?(\\s+nulls\\s+(first|last))?$");
     static const QRegularExpression direction = pattern("(\\s+(asc|desc))?(\\s+nulls\\s+(first|last))?$");
@@ -954,6 +1036,8 @@ QStringList statementsOf(const QString& script)
     return statements;
 }
 
+// The file's functions the program and its checks call: the parts of a date,
+// and typeof naming a value's kind as the file would store it.
 const char* const kPrelude = R"(create extension if not exists citext;
 create or replace function year(timestamp) returns integer
     language sql immutable strict as 'select extract(year from $1)::integer';
@@ -961,6 +1045,16 @@ create or replace function month(timestamp) returns integer
     language sql immutable strict as 'select extract(month from $1)::integer';
 create or replace function day(timestamp) returns integer
     language sql immutable strict as 'select extract(day from $1)::integer';
+create or replace function typeof(anyelement) returns text
+    language sql immutable as $$select case
+        when $1 is null then 'null'
+        when pg_typeof($1) in ('smallint'::regtype, 'integer'::regtype, 'bigint'::regtype) then 'integer'
+        when pg_typeof($1) = 'numeric'::regtype then case when $1::text ~ '^-?[0-9]+$' then 'integer' else 'real' end
+        when pg_typeof($1) in ('real'::regtype, 'double precision'::regtype) then 'real'
+        when pg_typeof($1) = 'bytea'::regtype then 'blob'
+        else 'text' end$$;
+create or replace function typeof(text) returns text
+    language sql immutable as $$select case when $1 is null then 'null' else 'text' end$$;
 )";
 
 } // namespace
@@ -982,6 +1076,13 @@ const Table* Catalog::table(const QString& name) const
         if (sameName(t.name, name))
             return &t;
     return nullptr;
+}
+
+void Catalog::addIndex(const QString& table, const QString& column)
+{
+    for (Table& t : tables_)
+        if (sameName(t.name, table) && !t.indexLeads.contains(column, Qt::CaseInsensitive))
+            t.indexLeads << column;
 }
 
 QString script(const QString& fileScript)
@@ -1009,13 +1110,20 @@ QString script(const QString& fileScript)
 
 Catalog catalogOf(const QString& fileScript)
 {
+    static const QRegularExpression index = pattern(
+        "\\G\\s*create\\s+(?:unique\\s+)?index\\s+(?:if\\s+not\\s+exists\\s+)?[\\w.]+\\s+on\\s+([\\w.]+)\\s*\\(\\s*(\\w+)");
     Catalog catalog;
     for (const QString& statement : statementsOf(fileScript)) {
         TableDdl ddl;
         const QString masked = maskOf(statement);
         const qsizetype start = masked.indexOf(QRegularExpression(QStringLiteral("\\S")));
-        if (start >= 0 && tableOfScript(statement.mid(start), ddl))
+        if (start < 0)
+            continue;
+        if (tableOfScript(statement.mid(start), ddl)) {
             catalog.add(std::move(ddl.table));
+        } else if (const QRegularExpressionMatch m = index.match(masked, start); m.hasMatch()) {
+            catalog.addIndex(m.captured(1).section('.', -1), m.captured(2));
+        }
     }
     return catalog;
 }
@@ -1026,12 +1134,23 @@ Translated translate(const QString& sql, const Catalog& catalog)
     static const QRegularExpression written = pattern("^\\s*(?:update\\s+(?:or\\s+\\w+\\s+)?|delete\\s+from\\s+)([\\w.]+)");
     static const QRegularExpression select = pattern("\\b(select|with)\\b");
 
+    static const QRegularExpression schema = pattern("^\\s*(?:create|drop|alter)\\b");
+
     Translated out;
     QString text = chopEnd(sql);
+    if (schema.match(maskOf(text)).hasMatch()) {
+        // A table made as the file's script makes it: its row id and types.
+        out.changesSchema = true;
+        TableDdl ddl;
+        const qsizetype start = maskOf(text).indexOf(QRegularExpression(QStringLiteral("\\S")));
+        out.sql = tableOfScript(text.mid(start), ddl) ? ddl.sql : text;
+        return out;
+    }
     text = numberParameters(text, out.parameters);
     text = nullSafeEquals(text);
     text = functions(text);
-    text = collateNocase(text);
+    text = collateAs(text, Collation::Nocase);
+    text = collateAs(text, Collation::Binary);
     text = likes(text);
     text = notIndexed(text);
     text = wholeDelete(text);

@@ -3,6 +3,7 @@
 #include "tests/analysis/CommissionFixture_test.h"
 #include "tests/support/PromptResponder.h"
 #include "tests/support/PromptTyping.h"
+#include "tests/support/TestDbRefusals.h"
 
 #include "platform/report/Preview.h"
 #include "platform/ui/DbDatePicker.h"
@@ -325,8 +326,8 @@ TEST_F(EmplListFormTest, AFailedFindKeepsTheLinesAndTotalsShown)
     TFrmEmplList f;
     show(f);
     findMarchOf(f, "E1");
-    exec("create trigger refuse_sales before update of bill_note on listtemp when new.bill_note='销售' "
-         "begin select raise(abort, 'sales refused'); end");
+    testdb::refuseChanges(conn(), "refuse_sales", "listtemp", "update of bill_note", "sales refused",
+                          "new.bill_note='销售'");
 
     testui::PromptResponder prompts;
     prompts.expect(testui::PromptResponder::Kind::Error, "sales refused");

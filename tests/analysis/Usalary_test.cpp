@@ -5,6 +5,7 @@
 #include "tests/support/PromptResponder.h"
 #include "tests/support/PromptTyping.h"
 #include "tests/support/ReportText.h"
+#include "tests/support/TestDbRefusals.h"
 
 #include "platform/db/Value.h"
 #include "platform/report/Preview.h"
@@ -441,7 +442,7 @@ TEST_F(SalaryFormTest, ASheetThatCannotBeWrittenKeepsTheEarlierOne)
     show(f);
     computeMarch(f);
     const QStringList before = sheet();
-    exec("create trigger keep_sheet before delete on salary begin select raise(abort, '薪资表被锁定'); end");
+    testdb::refuseChanges(conn(), "keep_sheet", "salary", "delete", "薪资表被锁定");
 
     testui::PromptResponder prompts;
     prompts.expect(testui::PromptResponder::Kind::Error, QStringLiteral("薪资表被锁定"));

@@ -2,6 +2,7 @@
 
 #include "tests/support/PromptResponder.h"
 #include "tests/support/PromptTyping.h"
+#include "tests/support/TestDbRefusals.h"
 #include "core/Upublic.h"
 #include "core/Uuser.h"
 #include "platform/sys/IniFile.h"
@@ -415,8 +416,8 @@ TEST_F(UserFormTest, AFirstSaveOnAnEmptyShopTableCreatesTheRow)
 
 TEST_F(UserFormTest, AFailingListLeavesTheShopRowUnchangedToo)
 {
-    exec("create trigger no_fee_change before update on baseitem when new.fee_type is not old.fee_type "
-         "begin select raise(abort, '结算方式被锁定'); end");
+    testdb::refuseChanges(conn(), "no_fee_change", "baseitem", "update", "结算方式被锁定",
+                          "new.fee_type <> old.fee_type or (new.fee_type is null) <> (old.fee_type is null)");
     TFrmUser f;
     click(f.controls().cmd_edit);
     clearAndType(f.shopBox("comp_name"), "丽人美发");
@@ -438,7 +439,7 @@ TEST_F(UserFormTest, AFailingListLeavesTheShopRowUnchangedToo)
     EXPECT_EQ(f.shopBox("comp_name")->text(), "丽人美发");
 
     // Once the cause is gone, the same typing saves.
-    exec("drop trigger no_fee_change");
+    testdb::allowChanges(conn(), "no_fee_change");
     click(f.controls().cmd_save);
     EXPECT_EQ(f.mode(), FormMode::Null);
     EXPECT_EQ(shop("comp_name").toString(), "丽人美发");

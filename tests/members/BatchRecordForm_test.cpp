@@ -2,6 +2,7 @@
 
 #include "tests/members/FormDriving_test.h"
 #include "tests/support/PromptResponder.h"
+#include "tests/support/TestDbRefusals.h"
 
 #include "platform/ui/DbLineEdit.h"
 
@@ -60,7 +61,7 @@ protected:
 
 TEST_F(BatchRecordFormTest, ADeletionTheTableRefusesBringsTheRecordBackAndLeavesNothingPending)
 {
-    exec("create trigger keep_steps before delete on serveflow begin select raise(abort, 'kept'); end");
+    testdb::refuseChanges(conn(), "keep_steps", "serveflow", "delete", "kept");
     auto f = openForm();
     {
         testui::PromptResponder prompts;
@@ -72,7 +73,7 @@ TEST_F(BatchRecordFormTest, ADeletionTheTableRefusesBringsTheRecordBackAndLeaves
     EXPECT_FALSE(steps().hasPendingChanges());
 
     // A later save of another step does not write the refused deletion unasked.
-    exec("drop trigger keep_steps");
+    testdb::allowChanges(conn(), "keep_steps");
     click(f->controls().cmd_add);
     retype(f->stepNoBox(), QStringLiteral("3"));
     click(f->controls().cmd_save);

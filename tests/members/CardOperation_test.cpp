@@ -11,6 +11,7 @@
 #include "platform/ui/DbDatePicker.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/EnterAsTab.h"
+#include "tests/support/TestDbRefusals.h"
 
 #include <QGroupBox>
 #include <functional>
@@ -459,7 +460,7 @@ TEST_F(CardOperationTest, CancelEmptiesTheAmountAndRemark)
 
 TEST_F(CardOperationTest, ARefusedMemberPostLeavesNoLedgerRow)
 {
-    exec("create trigger refuse_member before update on insider begin select raise(abort, 'refused'); end");
+    testdb::refuseChanges(conn(), "refuse_member", "insider", "update", "refused");
     TFrmSaveMoney f;
     pick(f, "M03");
     start(f);
@@ -472,7 +473,7 @@ TEST_F(CardOperationTest, ARefusedMemberPostLeavesNoLedgerRow)
     EXPECT_EQ(ledgerRows(), 0);
     EXPECT_EQ(member("M03", "rest_point"), "50");
 
-    exec("drop trigger refuse_member");
+    testdb::allowChanges(conn(), "refuse_member");
     save(f);
     EXPECT_EQ(f.mode(), FormMode::Null);
     EXPECT_EQ(ledgerRows(), 1);
@@ -481,8 +482,8 @@ TEST_F(CardOperationTest, ARefusedMemberPostLeavesNoLedgerRow)
 
 TEST_F(CardOperationTest, ADepositCountsWhatAnotherWorkstationWroteMeanwhile)
 {
-    db::Connection other; // another workstation on the same database file
-    other.open(databasePath(), databaseKey());
+    db::Connection other; // another workstation on the same database
+    testdb::openSameDatabase(other, conn(), databaseKey());
     auto billThere = [&other](int amount) {
         other.execute("update insider set rest_point=rest_point-:a, insi_tota=coalesce(insi_tota,0)+:a"
                       " where insi_code='M03'",
@@ -512,7 +513,7 @@ TEST_F(CardOperationTest, ADepositCountsWhatAnotherWorkstationWroteMeanwhile)
 TEST_F(CardOperationTest, WithdrawalAndReturnCountTheMoneyAsStoredAtTheSave)
 {
     db::Connection other;
-    other.open(databasePath(), databaseKey());
+    testdb::openSameDatabase(other, conn(), databaseKey());
     {
         TFrmTakeMoney f;
         pick(f, "M03");
@@ -548,6 +549,8 @@ TEST_F(CardOperationTest, WithdrawalAndReturnCountTheMoneyAsStoredAtTheSave)
 
 TEST_F(CardOperationTest, ADepositTheDatabaseCannotTakeSaysWhy)
 {
+    if (conn().isServer())
+        GTEST_SKIP() << "a full disk and a write-protected file are a database file's failures";
     TFrmSaveMoney f;
     pick(f, "M03");
     start(f);

@@ -3,6 +3,7 @@
 
 #include "tests/support/PromptResponder.h"
 #include "tests/support/PromptTyping.h"
+#include "tests/support/TestDbRefusals.h"
 #include "core/Upublic.h"
 #include "members/Ucardtype.h"
 #include "platform/ui/EnterAsTab.h"
@@ -255,8 +256,7 @@ TEST_F(CardTypeTest, WithoutTheEditRightTheLevelsCannotBeEdited)
 TEST_F(CardTypeTest, AFailureDuringTheSaveChangesNoLevel)
 {
     storeFiveLevels();
-    exec("create trigger t before update on cardtype when new.card_type='class_c' "
-         "begin select raise(abort,'x'); end;");
+    testdb::refuseChanges(conn(), "t", "cardtype", "update", "x", "new.card_type='class_c'");
     TFrmCardType f;
     click(f.controls().cmd_edit);
     for (int level = 1; level <= 5; ++level)
@@ -271,7 +271,7 @@ TEST_F(CardTypeTest, AFailureDuringTheSaveChangesNoLevel)
     EXPECT_DOUBLE_EQ(stored("class_a", "insi_tota").toDouble(), 0);
     EXPECT_EQ(f.level(1).name->text(), "新1") << "the typing stays for another try";
 
-    exec("drop trigger t");
+    testdb::allowChanges(conn(), "t");
     click(f.controls().cmd_save);
     EXPECT_EQ(f.mode(), FormMode::Null);
     EXPECT_EQ(count("cardtype", "type_note like '新%'"), 5);

@@ -2,6 +2,7 @@
 
 #include "tests/support/PromptResponder.h"
 #include "tests/support/PromptTyping.h"
+#include "tests/support/TestDbRefusals.h"
 #include "core/Upublic.h"
 #include "members/Uservefind.h"
 #include "members/Uservelog.h"
@@ -558,8 +559,7 @@ TEST_F(ServeLogTest, OnlyTheCardHolderIsCharged)
 
 TEST_F(ServeLogTest, FailedMemberUpdateLeavesNoBill)
 {
-    exec("create trigger refuse_spend before update of insi_tota on insider "
-         "begin select raise(abort, 'spend refused'); end");
+    testdb::refuseChanges(conn(), "refuse_spend", "insider", "update of insi_tota", "spend refused");
     auto f = openForm();
     ServeLogUi ui(*f);
     writeBill(ui, "C100", "S1");
@@ -572,7 +572,7 @@ TEST_F(ServeLogTest, FailedMemberUpdateLeavesNoBill)
     EXPECT_EQ(count("insifee"), 0);
     EXPECT_DOUBLE_EQ(memberValue("rest_point", "C100"), 500) << "the balance went back with the bill";
 
-    exec("drop trigger refuse_spend");
+    testdb::allowChanges(conn(), "refuse_spend");
     ui.click("cmd_save");
     EXPECT_EQ(f->mode(), FormMode::Null);
     EXPECT_EQ(count("insifee", "card_no='C100' and serv_fee=100"), 1);
@@ -582,6 +582,8 @@ TEST_F(ServeLogTest, FailedMemberUpdateLeavesNoBill)
 
 TEST_F(ServeLogTest, ABillTheDatabaseCannotTakeSaysWhy)
 {
+    if (conn().isServer())
+        GTEST_SKIP() << "a full disk and a write-protected file are a database file's failures";
     auto f = openForm();
     ServeLogUi ui(*f);
     writeBill(ui, "C100", "S1");

@@ -4,6 +4,7 @@
 
 #include "core/Upublic.h"
 #include "platform/ui/DbLineEdit.h"
+#include "tests/support/TestDbRefusals.h"
 
 #include <QGroupBox>
 
@@ -254,8 +255,7 @@ TEST_F(CompanyFormTest, EnterInTheFindBoxFindsACodeWithAnApostrophe)
 
 TEST_F(CompanyFormTest, AFailedSaveKeepsTheModeAndWhatWasTyped)
 {
-    exec("create trigger refuse_company before insert on company when new.comp_code = 'BAD' "
-         "begin select raise(abort, 'refused'); end");
+    testdb::refuseChanges(conn(), "refuse_company", "company", "insert", "refused", "new.comp_code = 'BAD'");
     TFrmCompany f;
     show(f);
     click(f, "cmd_add");

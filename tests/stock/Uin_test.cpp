@@ -5,6 +5,7 @@
 #include "stock/Ucompfind.h"
 #include "stock/Ugodsfind.h"
 #include "platform/ui/EnterAsTab.h"
+#include "tests/support/TestDbRefusals.h"
 
 #include <QLabel>
 
@@ -458,7 +459,7 @@ TEST_F(PurchaseTest, AFailedStockUpdateLeavesNoDocumentBehind)
 {
     testui::PromptResponder prompts;
     setStock("G01", 10.0, 5.0);
-    exec("create trigger stock_locked before update on storemain begin select raise(abort, '库存记录被锁定'); end");
+    testdb::refuseChanges(conn(), "stock_locked", "storemain", "update", "库存记录被锁定");
     auto f = openForm<TFrmIn>();
     click(*f, "cmd_add");
     typeLine(*f, "G03", "2", "20"); // a new stock record: written before the failure
@@ -475,7 +476,7 @@ TEST_F(PurchaseTest, AFailedStockUpdateLeavesNoDocumentBehind)
     EXPECT_EQ(lineCodes(*f), (QStringList{"G03", "G01"}));
 
     // Once the records are free again, the same entry saves once.
-    exec("drop trigger stock_locked");
+    testdb::allowChanges(conn(), "stock_locked");
     click(*f, "cmd_save");
     EXPECT_EQ(f->mode(), FormMode::Null);
     EXPECT_EQ(count("inmain"), 1);
@@ -490,7 +491,7 @@ TEST_F(PurchaseTest, AFailedDeleteKeepsTheDocumentAndItsStock)
     testui::PromptResponder prompts;
     storeDocument("in", "P1", "in", {{"G01", 4, 5}});
     setStock("G01", 10.0, 5.0);
-    exec("create trigger lines_kept before delete on ingoods begin select raise(abort, '明细不能删除'); end");
+    testdb::refuseChanges(conn(), "lines_kept", "ingoods", "delete", "明细不能删除");
     auto f = openForm<TFrmIn>();
     prompts.expect(QStringLiteral("确认删除?"), {ui::Answer::Ok});
     prompts.expect(ui::PromptRequest::Kind::Error, QStringLiteral("明细不能删除"));

@@ -248,7 +248,8 @@ TEST_F(OutListTest, AFailedSearchIsReportedAndTheTotalsKeepTheirTexts)
     testui::PromptResponder prompts;
     prompts.expect(testui::PromptResponder::Kind::Error, QStringLiteral("数据库中缺少数据表"));
     click(f, "cmd_find");
-    EXPECT_TRUE(prompts.last().details.contains("no such table")) << "the engine's words, for support";
+    EXPECT_TRUE(prompts.last().details.contains("outgoods", Qt::CaseInsensitive))
+        << "the engine's words naming the table, for support: " << prompts.last().details.toStdString();
     EXPECT_EQ(f.totalQuantityBox()->text(), "24");
     EXPECT_EQ(f.totalAmountBox()->text(), "470.2");
     EXPECT_FALSE(q().controlsDisabled());

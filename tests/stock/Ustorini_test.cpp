@@ -4,6 +4,7 @@
 
 #include "core/Upublic.h"
 #include "platform/ui/EnterAsTab.h"
+#include "tests/support/TestDbRefusals.h"
 
 #include <QCloseEvent>
 
@@ -191,9 +192,7 @@ TEST_F(StockInitTest, GoodsCodesTheDatabaseTellsApartEachGetARecord)
 
 TEST_F(StockInitTest, AnImportThatFailsPartWayWritesNothing)
 {
-    conn().executeScript(QStringLiteral(
-        "create trigger refuse_g03 before insert on storemain when new.gods_code='G03' "
-        "begin select raise(abort, 'refused'); end"));
+    testdb::refuseChanges(conn(), "refuse_g03", "storemain", "insert", "refused", "new.gods_code='G03'");
     TFrmStorIni f;
     show(f);
     {
@@ -406,9 +405,7 @@ TEST_F(StockInitTest, DeleteWhileEditingWritesTheOtherPendingEditsToo)
 TEST_F(StockInitTest, ADeletionTheTableRefusesDoesNotWaitForALaterSave)
 {
     exec("insert into storemain (gods_code, gods_amou) values ('G01', 1)");
-    conn().executeScript(QStringLiteral(
-        "create trigger keep_g02 before delete on storemain when old.gods_code='G02' "
-        "begin select raise(abort, 'refused'); end"));
+    testdb::refuseChanges(conn(), "keep_g02", "storemain", "delete", "refused", "old.gods_code='G02'");
     TFrmStorIni f;
     show(f);
     clickRow(f.grid(), rowOf(f.grid(), "G02"));

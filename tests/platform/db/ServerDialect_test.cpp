@@ -27,6 +27,7 @@ const char* const kFileSchema = R"(
       kind varchar(10) collate nocase,
       amount integer check (amount is null or typeof(amount) = 'integer'),
       bill_date datetime);
+    create index idx_fee_code on fee (code);
     create table level (name text collate nocase, rebate integer, deposit float);
 )";
 
@@ -190,6 +191,10 @@ TEST(ServerDialectCollate, CastsBothOperandsOfTheComparison)
          "select code from member order by name::citext, in_id"},
         {"an assignment is no comparison", "update member set name = ? collate nocase where code = ?",
          "update member set name = $1::citext where code = $2"},
+        {"binary", "select count(*) from member where code='D3' collate binary",
+         "select count(*) from member where code::text='D3'::text"},
+        {"binary and nocase", "select count(*) from fee where kind=:t collate binary and code=:c collate nocase",
+         "select count(*) from fee where kind::text=$1::text and code::citext=$2::citext"},
     });
 }
 
@@ -208,7 +213,7 @@ TEST(ServerDialectFunctions, TakeTheServersNames)
         {"group_concat with separator", "select group_concat(distinct code, ';') from member",
          "select string_agg(distinct (code)::text, ';') from member"},
         {"total", "select kind, total(amount) from fee group by kind",
-         "select kind, coalesce(sum(amount), 0.0) from fee group by kind"},
+         "select kind, coalesce(sum(amount), 0.0) from fee group by kind order by kind nulls first"},
         {"instr", "select code from member where instr(name, ?) > 0",
          "select code from member where strpos(name, $1) > 0 order by in_id"},
         {"nested", "select round(ifnull(max(balance, 1), 0), 1) from member",
@@ -231,8 +236,9 @@ TEST(ServerDialectOrder, OneTableComesInRowIdOrder)
          "select code from member a order by code, a.in_id desc"},
         {"by a column number", "select code, name from member order by 2 desc, 1",
          "select code, name from member order by 2 desc, 1"},
-        {"distinct", "select distinct code from member", "select distinct code from member"},
-        {"grouped", "select kind, count(*) from fee group by kind", "select kind, count(*) from fee group by kind"},
+        {"distinct", "select distinct code from member", "select code from member group by 1 order by min(in_id)"},
+        {"grouped", "select kind, count(*) from fee group by kind",
+         "select kind, count(*) from fee group by kind order by kind nulls first"},
         {"aggregate", "select sum(amount) from fee where code=?", "select sum(amount) from fee where code=$1"},
         {"aggregate inside an expression", "select coalesce(sum(amount), 0) from fee",
          "select coalesce(sum(amount), 0) from fee"},
@@ -245,6 +251,50 @@ TEST(ServerDialectOrder, OneTableComesInRowIdOrder)
         {"by a subquery", "select code from member where level = (select name from level limit 1) order by code",
          "select code from member where level = (select name from level limit 1) order by code, in_id"},
     });
+}
+
+TEST(ServerDialectOrder, GroupsComeInTheOrderOfTheirKeys)
+{
+    expectTranslations({
+        {"one key", "select kind, sum(amount) from fee where code=? group by kind",
+         "select kind, sum(amount) from fee where code=$1 group by kind order by kind nulls first"},
+        {"keys, having and limit", "select kind from fee group by kind, code having count(*) > 1 limit 3",
+         "select kind from fee group by kind, code having count(*) > 1 order by kind nulls first, code nulls first "
+         "limit 3"},
+        {"join", "select a.code, sum(b.amount) from member a join fee b on a.code=b.code group by a.code",
+         "select a.code, sum(b.amount) from member a join fee b on a.code=b.code group by a.code "
+         "order by a.code nulls first"},
+        {"own order kept", "select kind, count(*) from fee group by kind order by 2 desc",
+         "select kind, count(*) from fee group by kind order by 2 desc"},
+        {"rows inserted in that order", "insert into fee (code, amount) select code, sum(amount) from fee group by code",
+         "insert into fee (code, amount) select code, sum(amount) from fee group by code order by code nulls first "
+         "returning in_id"},
+        {"a subquery's group left", "select code from member where code in (select code from fee group by code)",
+         "select code from member where code in (select code from fee group by code) order by in_id"},
+    });
+}
+
+TEST(ServerDialectOrder, DistinctComesInIndexOrderOrInOrderOfFirstAppearance)
+{
+    expectTranslations({
+        {"first column leads an index", "select distinct code from fee",
+         "select distinct code from fee order by 1 nulls first"},
+        {"qualified, with limit", "select distinct f.code, f.kind from fee f limit 2",
+         "select distinct f.code, f.kind from fee f order by 1 nulls first, 2 nulls first limit 2"},
+        {"no index: first appearance", "select distinct kind, code from fee where amount > 0",
+         "select kind, code from fee where amount > 0 group by 1, 2 order by min(in_id)"},
+        {"hidden row id", "select DISTINCT name from level limit 1",
+         "select name from level group by 1 order by min(rowid) limit 1"},
+        {"own order kept", "select distinct kind from fee order by kind", "select distinct kind from fee order by kind"},
+        {"join left", "select distinct a.code from member a, fee b where a.code=b.code",
+         "select distinct a.code from member a, fee b where a.code=b.code"},
+    });
+}
+
+TEST(ServerDialectCatalog, KnowsTheColumnEachIndexLeadsWith)
+{
+    EXPECT_EQ(joined(catalog().table(QStringLiteral("FEE"))->indexLeads), "code");
+    EXPECT_EQ(joined(catalog().table(QStringLiteral("member"))->indexLeads), "");
 }
 
 TEST(ServerDialectWrites, ReturnTheRowIdAndNameTheTable)
@@ -291,6 +341,8 @@ TEST(ServerDialectLiterals, AreNeverTouched)
         {"quote doubled", "select code from member where name='it''s :x' and code=:x",
          "select code from member where name='it''s :x' and code=$1 order by in_id"},
         {"other SQL passes", "create index idx on member (code)", "create index idx on member (code)"},
+        {"dollar quoted", "select code from fee where kind = $$a ? :b$$ or kind = $q$rowid$q$ and amount = ?",
+         "select code from fee where kind = $$a ? :b$$ or kind = $q$rowid$q$ and amount = $1 order by in_id"},
         {"not indexed hint dropped", "select code, rowid as k from member not indexed where rowid = :__lo",
          "select code, in_id as k from member where in_id = $1 order by in_id"},
     });
@@ -322,6 +374,16 @@ create or replace function month(timestamp) returns integer
     language sql immutable strict as 'select extract(month from $1)::integer';
 create or replace function day(timestamp) returns integer
     language sql immutable strict as 'select extract(day from $1)::integer';
+create or replace function typeof(anyelement) returns text
+    language sql immutable as $$select case
+        when $1 is null then 'null'
+        when pg_typeof($1) in ('smallint'::regtype, 'integer'::regtype, 'bigint'::regtype) then 'integer'
+        when pg_typeof($1) = 'numeric'::regtype then case when $1::text ~ '^-?[0-9]+$' then 'integer' else 'real' end
+        when pg_typeof($1) in ('real'::regtype, 'double precision'::regtype) then 'real'
+        when pg_typeof($1) = 'bytea'::regtype then 'blob'
+        else 'text' end$$;
+create or replace function typeof(text) returns text
+    language sql immutable as $$select case when $1 is null then 'null' else 'text' end$$;
 -- Codes.
 create table powers (
     user_id text COLLATE "C" CHECK (length(user_id) <= 10),
@@ -350,6 +412,30 @@ comment on column ledger.amount is 'FLOAT';
 INSERT INTO powers (user_id) VALUES ('销售;x');
 )");
     EXPECT_EQ(db::server::script(file).toStdString(), expected.toStdString());
+}
+
+TEST(ServerDialectScript, PassesAFunctionsDollarQuotedBodyWhole)
+{
+    const QString function = QStringLiteral(
+        "create function keep_refuses() returns trigger language plpgsql as $body$ "
+        "begin raise exception using message = 'kept; for now'; end $body$");
+    const QString trigger =
+        QStringLiteral("create trigger keep before delete on fee for each row execute function keep_refuses()");
+    const QString out = db::server::script(function + QStringLiteral(";\n") + trigger + u';');
+    EXPECT_TRUE(out.endsWith(function + QStringLiteral(";\n") + trigger + QStringLiteral(";\n"))) << out.toStdString();
+}
+
+TEST(ServerDialectSchema, AStatementMakingATableMakesItAsTheScriptDoes)
+{
+    const db::server::Translated made = translate(QStringLiteral("create table pick (v text);"), catalog());
+    EXPECT_TRUE(made.changesSchema);
+    EXPECT_EQ(made.sql.toStdString(), "create table pick (\n    v text COLLATE \"C\",\n"
+                                      "    rowid bigint generated by default as identity primary key\n);\n"
+                                      "comment on column pick.v is 'text';");
+    const db::server::Translated dropped = translate(QStringLiteral("drop table fee"), catalog());
+    EXPECT_TRUE(dropped.changesSchema);
+    EXPECT_EQ(dropped.sql.toStdString(), "drop table fee");
+    EXPECT_FALSE(translate(QStringLiteral("select code from fee"), catalog()).changesSchema);
 }
 
 TEST(ServerDialectScript, TranslatesLowerCaseDdl)
