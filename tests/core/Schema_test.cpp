@@ -277,6 +277,7 @@ TEST_F(SchemaTest, FirstUserIsAnEmployeeWithEveryRight)
 
 TEST_F(SchemaTest, TheDatabaseLivesInTheProgramFoldersDataFolder)
 {
+    SKIP_ON_SERVER("the database file");
     EXPECT_EQ(sys::programFolder(), folder());
     EXPECT_EQ(databasePath(), folder() + "data/orbenta.db");
     EXPECT_TRUE(QFile::exists(databasePath()));
@@ -290,6 +291,7 @@ protected:
 
 TEST_F(CreateDatabaseTest, FileIsUnreadableWithoutTheKey)
 {
+    SKIP_ON_SERVER("creates and reads a database file");
     createDatabase(folder());
     const QString path = localDatabasePath(folder());
 
@@ -319,6 +321,7 @@ TEST_F(CreateDatabaseTest, FileIsUnreadableWithoutTheKey)
 
 TEST_F(CreateDatabaseTest, RefusesAnExistingFileAndLeavesItAlone)
 {
+    SKIP_ON_SERVER("creates a database file");
     createDatabase(folder());
     {
         db::Connection conn;
@@ -334,6 +337,7 @@ TEST_F(CreateDatabaseTest, RefusesAnExistingFileAndLeavesItAlone)
 
 TEST_F(CreateDatabaseTest, AcceptsAFolderWithoutItsTrailingSeparator)
 {
+    SKIP_ON_SERVER("creates a database file");
     createDatabase(dir.path());
     EXPECT_TRUE(QFile::exists(dir.path() + "/data/orbenta.db"));
 }

@@ -103,6 +103,7 @@ TEST_F(BackupFormTest, TheBackupButtonFollowsTheAddRightAtPosition37)
 
 TEST_F(BackupFormTest, BackupWritesACopyThatOpensWithTheKey)
 {
+    SKIP_ON_SERVER("a backup is a copy of the database file");
     TFrmBackUp f;
     chooseFolder(f, target.path());
     EXPECT_EQ(f.folder(), target.path());
@@ -117,6 +118,7 @@ TEST_F(BackupFormTest, BackupWritesACopyThatOpensWithTheKey)
 
 TEST_F(BackupFormTest, BackingUpTwiceLeavesOneNewerCopy)
 {
+    SKIP_ON_SERVER("a backup is a copy of the database file");
     TFrmBackUp f;
     chooseFolder(f, target.path());
     ASSERT_EQ(backUp(f), QStringLiteral("数据备份完毕"));
@@ -128,6 +130,7 @@ TEST_F(BackupFormTest, BackingUpTwiceLeavesOneNewerCopy)
 
 TEST_F(BackupFormTest, NoBackupWhileAWriteIsInProgress)
 {
+    SKIP_ON_SERVER("a backup is a copy of the database file");
     TFrmBackUp f;
     chooseFolder(f, target.path());
     db::Transaction writing(conn());
@@ -141,6 +144,7 @@ TEST_F(BackupFormTest, NoBackupWhileAWriteIsInProgress)
 
 TEST_F(BackupFormTest, TheDatabasesOwnFolderIsRefusedAndTheDatabaseKeepsWorking)
 {
+    SKIP_ON_SERVER("a backup is a copy of the database file");
     TFrmBackUp f;
     f.DL->setText(QDir::toNativeSeparators(folder() + "data"));
     const QString shown = backUp(f);
@@ -153,6 +157,7 @@ TEST_F(BackupFormTest, TheDatabasesOwnFolderIsRefusedAndTheDatabaseKeepsWorking)
 
 TEST_F(BackupFormTest, AFolderThatDoesNotExistIsReported)
 {
+    SKIP_ON_SERVER("a backup is a copy of the database file");
     TFrmBackUp f;
     f.DL->setText(QDir(target.path()).filePath("missing"));
     EXPECT_TRUE(backUp(f).startsWith(QStringLiteral("数据备份错误")));
@@ -161,6 +166,7 @@ TEST_F(BackupFormTest, AFolderThatDoesNotExistIsReported)
 
 TEST_F(BackupFormTest, AnEarlierBackupStaysWhenTheNewCopyFails)
 {
+    SKIP_ON_SERVER("a backup is a copy of the database file");
     TFrmBackUp f;
     chooseFolder(f, target.path());
     ASSERT_EQ(backUp(f), QStringLiteral("数据备份完毕"));
@@ -178,6 +184,7 @@ TEST_F(BackupFormTest, AnEarlierBackupStaysWhenTheNewCopyFails)
 
 TEST_F(BackupFormTest, ABackupThatCannotTakeItsPlaceIsReportedInChinese)
 {
+    SKIP_ON_SERVER("a backup is a copy of the database file");
     // A folder of the backup's name holds the place the copy would take.
     ASSERT_TRUE(QDir(target.path()).mkpath(QStringLiteral("orbenta.db/kept")));
     TFrmBackUp f;
@@ -192,6 +199,7 @@ TEST_F(BackupFormTest, ABackupThatCannotTakeItsPlaceIsReportedInChinese)
 
 TEST_F(BackupFormTest, WhatAnInterruptedBackupLeftGoesAtTheNextBackupAndNothingElse)
 {
+    SKIP_ON_SERVER("a backup is a copy of the database file");
     TFrmBackUp f;
     chooseFolder(f, target.path());
     // What a crash at each step would leave in the folder, kept aside.

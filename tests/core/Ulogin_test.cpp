@@ -29,6 +29,8 @@ const QString kAllRights = QStringLiteral("1111111111111111111111111111111111111
 const QString kWrong = QStringLiteral("用户名或密码错误！");
 const QString kCannotOpen = QStringLiteral("数据库无法打开");
 const QString kServerPrompt = QStringLiteral("请输入数据库所在服务器名称或地址：");
+// A login on the local network type, or on a file server, opens the database file.
+constexpr char kLogsInOnTheFile[] = "logs in on the database file";
 
 // Whether the application has been asked to end: an event loop started now
 // returns at once instead of running until its own exit.
@@ -139,6 +141,7 @@ TEST_F(Login, StartsUnconnectedOnTheLocalFile)
 
 TEST_F(Login, TheFirstUserLogsInAndGetsEveryRight)
 {
+    SKIP_ON_SERVER(kLogsInOnTheFile);
     attempt("admin", "admin");
     ASSERT_TRUE(loggedIn());
     for (const QString* rights : {&PowUse, &PowAdd, &PowEdit, &PowDele, &PowChek, &PowFind, &PowPrin})
@@ -153,6 +156,7 @@ TEST_F(Login, TheFirstUserLogsInAndGetsEveryRight)
 
 TEST_F(Login, ADatabaseOfAnEarlierVersionGainsTheIndexesItLacks)
 {
+    SKIP_ON_SERVER(kLogsInOnTheFile);
     // A table gone from a damaged file keeps its index out, not the others.
     prepare("drop index idx_insifee_stylist_type_date; drop index idx_outmain_rela_type_date; drop table storchek");
     attempt("admin", "admin");
@@ -165,6 +169,7 @@ TEST_F(Login, ADatabaseOfAnEarlierVersionGainsTheIndexesItLacks)
 
 TEST_F(Login, RecordsTheFullPathOfTheLocalFile)
 {
+    SKIP_ON_SERVER(kLogsInOnTheFile);
     writeDataSource("elsewhere");
     attempt("admin", "admin");
     ASSERT_TRUE(loggedIn());
@@ -173,6 +178,7 @@ TEST_F(Login, RecordsTheFullPathOfTheLocalFile)
 
 TEST_F(Login, CopiesLeftByAnInterruptedBackupOrRestoreGoOnceTheDatabaseOpens)
 {
+    SKIP_ON_SERVER(kLogsInOnTheFile);
     const QDir data(folder() + "data");
     // As a backup or a restore names its copies and the database it puts aside.
     const QStringList leftovers{"orbenta.db.copying.QwErTy.tmp", "orbenta.db.previous.AsDfGh.tmp"};
@@ -193,6 +199,7 @@ TEST_F(Login, CopiesLeftByAnInterruptedBackupOrRestoreGoOnceTheDatabaseOpens)
 
 TEST_F(Login, EachRightsColumnFillsItsOwnString)
 {
+    SKIP_ON_SERVER(kLogsInOnTheFile);
     prepare("insert into powers (user_id, password, pow_use, pow_add, pow_edit, pow_dele, pow_chek, pow_find, pow_prin)"
             " values ('张三', '密码', '1', '01', '001', '0001', '00001', '000001', '0000001')");
     attempt("张三", "密码");
@@ -209,6 +216,7 @@ TEST_F(Login, EachRightsColumnFillsItsOwnString)
 
 TEST_F(Login, AUserWithoutRightsLogsInWithEmptyStrings)
 {
+    SKIP_ON_SERVER(kLogsInOnTheFile);
     PowUse = QStringLiteral("stale");
     prepare("insert into powers (user_id, password) values ('clerk', 'pw')");
     attempt("clerk", "pw");
@@ -220,6 +228,7 @@ TEST_F(Login, AUserWithoutRightsLogsInWithEmptyStrings)
 
 TEST_F(Login, AUserSavedWithoutAPasswordLogsInWithAnEmptyOne)
 {
+    SKIP_ON_SERVER(kLogsInOnTheFile);
     prepare("insert into powers (user_id, password) values ('clerk', null)");
     attempt("clerk", "");
     ASSERT_TRUE(loggedIn());
@@ -228,6 +237,7 @@ TEST_F(Login, AUserSavedWithoutAPasswordLogsInWithAnEmptyOne)
 
 TEST_F(Login, EnterInThePasswordBoxCountsAsOk)
 {
+    SKIP_ON_SERVER(kLogsInOnTheFile);
     type("admin", "admin");
     form->Edit2->setFocus();
     QTest::keyClick(form->Edit2, Qt::Key_Return);
@@ -238,6 +248,7 @@ TEST_F(Login, EnterInThePasswordBoxCountsAsOk)
 
 TEST_F(Login, EnterCountsOnceWithEnterAsTabInstalled)
 {
+    SKIP_ON_SERVER(kLogsInOnTheFile);
     ui::EnterAsTab enterAsTab;
     testui::PromptResponder prompts;
     prompts.expect(kWrong);
@@ -253,6 +264,7 @@ TEST_F(Login, EnterCountsOnceWithEnterAsTabInstalled)
 
 TEST_F(Login, TypedNamesAndPasswordsAreTrimmed)
 {
+    SKIP_ON_SERVER(kLogsInOnTheFile);
     attempt("  admin ", " admin  ");
     ASSERT_TRUE(loggedIn());
     EXPECT_EQ(CurrentUser, QStringLiteral("admin"));
@@ -260,6 +272,7 @@ TEST_F(Login, TypedNamesAndPasswordsAreTrimmed)
 
 TEST_F(Login, RefusesWhatDoesNotMatchExactly)
 {
+    SKIP_ON_SERVER(kLogsInOnTheFile);
     struct Row {
         const char* name;
         const char* user;
@@ -300,6 +313,7 @@ TEST_F(Login, RefusesWhatDoesNotMatchExactly)
 // database that will not open like every other failure.
 TEST_F(Login, ARefusalAndAFailureEachShowTheirKindsCaptionAndIcon)
 {
+    SKIP_ON_SERVER(kLogsInOnTheFile);
     testui::PromptResponder prompts;
     ASSERT_TRUE(QFile::rename(databasePath(), databasePath() + ".away"));
     prompts.expect(Kind::Error, kCannotOpen);
@@ -316,6 +330,7 @@ TEST_F(Login, ARefusalAndAFailureEachShowTheirKindsCaptionAndIcon)
 
 TEST_F(Login, TwoWrongThenRightLogsInAndEndsTheProgram)
 {
+    SKIP_ON_SERVER(kLogsInOnTheFile);
     testui::PromptResponder prompts;
     prompts.expect(kWrong).expect(kWrong);
     attempt("admin", "one");
@@ -335,6 +350,7 @@ TEST_F(Login, TwoWrongThenRightLogsInAndEndsTheProgram)
 
 TEST_F(Login, TheThirdPressEndsTheProgramWhateverItsResult)
 {
+    SKIP_ON_SERVER(kLogsInOnTheFile);
     testui::PromptResponder prompts;
     prompts.expect(kWrong).expect(kWrong).expect(kWrong);
     attempt("admin", "one");
@@ -356,6 +372,7 @@ TEST_F(Login, ARequestToEndCanBeForgottenForTheNextTest)
 
 TEST_F(Login, AMissingDatabaseFileIsReportedAndNothingMore)
 {
+    SKIP_ON_SERVER(kLogsInOnTheFile);
     ASSERT_TRUE(QFile::rename(databasePath(), databasePath() + ".away"));
     {
         testui::PromptResponder prompts;
@@ -376,6 +393,7 @@ TEST_F(Login, AMissingDatabaseFileIsReportedAndNothingMore)
 
 TEST_F(Login, AFileThatWillNotOpenIsReported)
 {
+    SKIP_ON_SERVER(kLogsInOnTheFile);
     struct Row {
         const char* name;
         std::function<void(const QString& path)> make;
@@ -410,6 +428,7 @@ TEST_F(Login, AFileThatWillNotOpenIsReported)
 
 TEST_F(Login, AWriteProtectedDatabaseIsReportedAndNotAccepted)
 {
+    SKIP_ON_SERVER(kLogsInOnTheFile);
     struct Row {
         const char* name;
         QString path;
@@ -438,6 +457,7 @@ TEST_F(Login, AWriteProtectedDatabaseIsReportedAndNotAccepted)
 
 TEST_F(Login, AMissingPowersTableIsADatabaseError)
 {
+    SKIP_ON_SERVER(kLogsInOnTheFile);
     prepare("drop table powers");
     testui::PromptResponder prompts;
     prompts.expect(Kind::Error, kCannotOpen);
@@ -453,6 +473,7 @@ TEST_F(Login, AMissingPowersTableIsADatabaseError)
 // stays, and the next press opens the real file once it is back.
 TEST_F(Login, AFileWithoutTheProgramsDatabaseIsNoConnection)
 {
+    SKIP_ON_SERVER(kLogsInOnTheFile);
     struct Row {
         const char* name;
         std::function<void(const QString& path)> make;
@@ -541,6 +562,7 @@ TEST_F(Login, AServerThatCannotBeReachedIsReportedAndTheNextPressTriesAgain)
 
 TEST_F(Login, AFileServerWithoutADataSourceAsksForIt)
 {
+    SKIP_ON_SERVER(kLogsInOnTheFile);
     NetType = QStringLiteral("fs_server");
     {
         testui::PromptResponder prompts;
@@ -573,6 +595,7 @@ TEST_F(Login, AFileServerWithoutADataSourceAsksForIt)
 
 TEST_F(Login, AFileServerOpensTheRecordedDataSource)
 {
+    SKIP_ON_SERVER(kLogsInOnTheFile);
     writeDataSource(databasePath());
     NetType = QStringLiteral("fs_server");
     attempt("admin", "admin");

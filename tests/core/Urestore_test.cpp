@@ -114,6 +114,7 @@ TEST_F(RestoreFormTest, TheRestoreButtonFollowsTheAddRightAtPosition38)
 
 TEST_F(RestoreFormTest, TheFileListFollowsTheChosenFolder)
 {
+    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
     backUpNow();
     writeFile(QDir(backups.path()).filePath("other.db"), "x");
     writeFile(QDir(backups.path()).filePath("notes.txt"), "x");
@@ -128,6 +129,7 @@ TEST_F(RestoreFormTest, TheFileListFollowsTheChosenFolder)
 
 TEST_F(RestoreFormTest, RestoreBringsBackTheBackedUpDataAndTheProgramKeepsWorking)
 {
+    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
     backUpNow();
     addLaterRow();
     dataMod().EmployeeQ.setSql(QStringLiteral("select * from employee"));
@@ -153,6 +155,7 @@ TEST_F(RestoreFormTest, RestoreBringsBackTheBackedUpDataAndTheProgramKeepsWorkin
 
 TEST_F(RestoreFormTest, TheUsersFormShowsTheRestoredUsers)
 {
+    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
     exec("insert into powers (user_id, password, pow_use) values ('R1', 'x', '1')");
     backUpNow();
     exec("delete from powers where user_id='R1'");
@@ -165,6 +168,7 @@ TEST_F(RestoreFormTest, TheUsersFormShowsTheRestoredUsers)
 
 TEST_F(RestoreFormTest, AFolderWithoutDatabaseFilesHasNothingToRestore)
 {
+    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
     addLaterRow();
     EXPECT_EQ(restore(backups.path()), QStringLiteral("无数据可恢复"));
     EXPECT_EQ(count("employee", "empl_code='LATER'"), 1);
@@ -172,6 +176,7 @@ TEST_F(RestoreFormTest, AFolderWithoutDatabaseFilesHasNothingToRestore)
 
 TEST_F(RestoreFormTest, ADatabaseFileOfAnotherNameIsNoBackup)
 {
+    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
     backUpNow();
     ASSERT_TRUE(QFile::rename(backupPath(), QDir(backups.path()).filePath("copy.db")));
     addLaterRow();
@@ -182,6 +187,7 @@ TEST_F(RestoreFormTest, ADatabaseFileOfAnotherNameIsNoBackup)
 
 TEST_F(RestoreFormTest, AFileThatIsNoKeyedDatabaseIsRefusedAndTheCurrentDataStays)
 {
+    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
     struct Case {
         const char* name;
         std::function<void(const QString&)> make;
@@ -221,6 +227,7 @@ TEST_F(RestoreFormTest, AFileThatIsNoKeyedDatabaseIsRefusedAndTheCurrentDataStay
 
 TEST_F(RestoreFormTest, AFailedReopeningPutsThePreviousDatabaseBack)
 {
+    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
     backUpNow();
     addLaterRow();
     int attempts = 0;
@@ -239,6 +246,7 @@ TEST_F(RestoreFormTest, AFailedReopeningPutsThePreviousDatabaseBack)
 
 TEST_F(RestoreFormTest, APreviousDatabaseThatCannotGoBackIsKeptAndStaysInUse)
 {
+    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
     backUpNow();
     addLaterRow();
     int attempts = 0;
@@ -263,6 +271,7 @@ TEST_F(RestoreFormTest, APreviousDatabaseThatCannotGoBackIsKeptAndStaysInUse)
 
 TEST_F(RestoreFormTest, ACrashAtAnyStepLeavesAWholeDatabaseInPlace)
 {
+    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
     backUpNow();
     addLaterRow();
     const QFileDevice::Permissions permissions = QFileInfo(databasePath()).permissions();
@@ -279,6 +288,7 @@ TEST_F(RestoreFormTest, ACrashAtAnyStepLeavesAWholeDatabaseInPlace)
 
 TEST_F(RestoreFormTest, WhatAnInterruptedRestoreLeftGoesAtTheNextRestoreAndNothingElse)
 {
+    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
     backUpNow();
     const QString data = folder() + "data";
     // What a crash at each step would leave beside the database, kept aside.
@@ -306,6 +316,7 @@ TEST_F(RestoreFormTest, WhatAnInterruptedRestoreLeftGoesAtTheNextRestoreAndNothi
 
 TEST_F(RestoreFormTest, NoRestoreWhileAWriteIsInProgress)
 {
+    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
     backUpNow();
     db::Transaction writing(conn());
     addLaterRow();
@@ -316,6 +327,7 @@ TEST_F(RestoreFormTest, NoRestoreWhileAWriteIsInProgress)
 
 TEST_F(RestoreFormTest, AJournalBesideTheDatabaseStopsTheSwap)
 {
+    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
     backUpNow();
     addLaterRow();
     writeFile(databasePath() + "-journal", QByteArray());
@@ -327,6 +339,7 @@ TEST_F(RestoreFormTest, AJournalBesideTheDatabaseStopsTheSwap)
 
 TEST_F(RestoreFormTest, TheDatabaseCannotBeRestoredFromItself)
 {
+    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
     addLaterRow();
     EXPECT_TRUE(restore(folder() + "data").startsWith(QStringLiteral("数据恢复错误")));
     EXPECT_EQ(count("employee", "empl_code='LATER'"), 1);

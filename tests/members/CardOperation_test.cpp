@@ -481,8 +481,8 @@ TEST_F(CardOperationTest, ARefusedMemberPostLeavesNoLedgerRow)
 
 TEST_F(CardOperationTest, ADepositCountsWhatAnotherWorkstationWroteMeanwhile)
 {
-    db::Connection other; // another workstation on the same database file
-    other.open(databasePath(), databaseKey());
+    db::Connection other; // another workstation on the same database
+    openOther(other);
     auto billThere = [&other](int amount) {
         other.execute("update insider set rest_point=rest_point-:a, insi_tota=coalesce(insi_tota,0)+:a"
                       " where insi_code='M03'",
@@ -512,7 +512,7 @@ TEST_F(CardOperationTest, ADepositCountsWhatAnotherWorkstationWroteMeanwhile)
 TEST_F(CardOperationTest, WithdrawalAndReturnCountTheMoneyAsStoredAtTheSave)
 {
     db::Connection other;
-    other.open(databasePath(), databaseKey());
+    openOther(other);
     {
         TFrmTakeMoney f;
         pick(f, "M03");
@@ -548,6 +548,7 @@ TEST_F(CardOperationTest, WithdrawalAndReturnCountTheMoneyAsStoredAtTheSave)
 
 TEST_F(CardOperationTest, ADepositTheDatabaseCannotTakeSaysWhy)
 {
+    SKIP_ON_SERVER("fills the database file and makes it read-only");
     TFrmSaveMoney f;
     pick(f, "M03");
     start(f);

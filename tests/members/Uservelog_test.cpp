@@ -567,6 +567,7 @@ TEST_F(ServeLogTest, FailedMemberUpdateLeavesNoBill)
 
 TEST_F(ServeLogTest, ABillTheDatabaseCannotTakeSaysWhy)
 {
+    SKIP_ON_SERVER("fills the database file and makes it read-only");
     auto f = openForm();
     ServeLogUi ui(*f);
     writeBill(ui, "C100", "S1");

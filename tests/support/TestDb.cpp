@@ -31,6 +31,15 @@ QString templateDatabase()
     return path;
 }
 
+// The server's counterpart: the template database holds what createDatabase
+// puts in a file, made by the program's own code for a server.
+void fillServerTemplate(const QString& name)
+{
+    db::Connection conn;
+    conn.openServer(testserver::address(name));
+    createServerDatabase(conn);
+}
+
 } // namespace
 
 void TestDb::SetUp()
@@ -38,10 +47,18 @@ void TestDb::SetUp()
     ASSERT_TRUE(dir_.isValid());
     folder_ = dir_.path() + u'/';
     ASSERT_TRUE(QDir(folder_).mkpath(QStringLiteral("data")));
-    ASSERT_TRUE(QFile::copy(templateDatabase(), databasePath()));
+    if (testserver::onServer()) {
+        try {
+            serverDatabase_ = testserver::createDatabase(QStringLiteral("salon"), fillServerTemplate);
+        } catch (const std::exception& e) {
+            FAIL() << e.what();
+        }
+    } else {
+        ASSERT_TRUE(QFile::copy(templateDatabase(), databasePath()));
+    }
     sys::setProgramFolderForTesting(folder_);
     dataMod_ = std::make_unique<TFrmDataMod>();
-    dataMod_->AdoConn.open(databasePath(), databaseKey());
+    openOther(dataMod_->AdoConn);
     FrmDataMod = dataMod_.get();
 }
 
@@ -52,6 +69,22 @@ void TestDb::TearDown()
     // The data module clears FrmDataMod as it goes.
     dataMod_.reset();
     sys::setProgramFolderForTesting(QString());
+    if (!serverDatabase_.isEmpty()) {
+        try {
+            testserver::dropDatabase(serverDatabase_);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        serverDatabase_.clear();
+    }
+}
+
+void TestDb::openOther(db::Connection& other) const
+{
+    if (testserver::onServer())
+        other.openServer(testserver::address(serverDatabase_));
+    else
+        other.open(databasePath(), databaseKey());
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Udatamod.h"
+#include "tests/support/TestServer.h"
 
 #include <QTemporaryDir>
 #include <QVariant>
@@ -11,6 +12,10 @@
 // data/orbenta.db exactly as createDatabase makes it (schema and seed rows),
 // the program folder pointed at it, and a data module whose AdoConn is open on
 // it and installed as FrmDataMod. Everything is removed after the test.
+//
+// On the server (see TestServer.h) the program folder is made the same way
+// but its data folder stays empty: AdoConn is open on a database of its own
+// on the server, made by createServerDatabase, and dropped after the test.
 class TestDb : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -22,6 +27,9 @@ protected:
     QVariant scalar(const QString& sql, const db::Params& params = {});
     // Rows of table, optionally restricted by a where clause (without "where").
     int count(const QString& table, const QString& where = {}, const db::Params& params = {});
+
+    // Opens other on the same database as conn(), as a second workstation would.
+    void openOther(db::Connection& other) const;
 
     // Makes path (a file or folder) refuse writes as a write-protected one
     // does: its write permissions go and, where that does not stop this user
@@ -48,6 +56,7 @@ protected:
 
     // The temporary program folder, with its trailing '/'.
     QString folder() const { return folder_; }
+    // The database file; there is none on the server.
     QString databasePath() const;
     TFrmDataMod& dataMod() { return *dataMod_; }
     db::Connection& conn() { return dataMod_->AdoConn; }
@@ -57,4 +66,5 @@ private:
     QString folder_;
     std::unique_ptr<TFrmDataMod> dataMod_;
     QStringList protected_;
+    QString serverDatabase_; // the test's database on the server
 };

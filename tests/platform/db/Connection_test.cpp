@@ -13,6 +13,7 @@ using ConnectionTest = DbFixture;
 
 TEST_F(ConnectionTest, FileIsUnreadableWithoutTheKey)
 {
+    SKIP_ON_SERVER("the key encrypts a file");
     conn.execute(QStringLiteral("insert into member (code, name) values ('M1', '张三')"));
     conn.close();
 
@@ -37,6 +38,7 @@ TEST_F(ConnectionTest, FileIsUnreadableWithoutTheKey)
 
 TEST_F(ConnectionTest, MissingFileIsReportedAsSuch)
 {
+    SKIP_ON_SERVER("a server has no file to miss");
     Connection c;
     try {
         c.open(dir.filePath(QStringLiteral("nowhere.db")), "secret-key");
@@ -49,6 +51,7 @@ TEST_F(ConnectionTest, MissingFileIsReportedAsSuch)
 
 TEST_F(ConnectionTest, CreateRefusesAnExistingFile)
 {
+    SKIP_ON_SERVER("creates a file");
     Connection c;
     EXPECT_THROW(c.create(path, "secret-key"), Error);
 }
@@ -71,7 +74,8 @@ TEST_F(ConnectionTest, JetDateFunctionsReturnIntegers)
     st.bind(QStringLiteral("m"), 3);
     ASSERT_TRUE(st.step());
     EXPECT_EQ(st.value(0).toInt(), 1);
-    EXPECT_EQ(conn.scalar(QStringLiteral("select typeof(month(bill_date)) from fee")).toString(), QStringLiteral("integer"));
+    // An integer in the row reads back as one, on either engine.
+    EXPECT_EQ(conn.scalar(QStringLiteral("select month(bill_date) from fee")).typeId(), QMetaType::LongLong);
 }
 
 TEST_F(ConnectionTest, DatesBoundAsDatesMatchBetween)
@@ -176,6 +180,7 @@ TEST_F(ConnectionTest, ErrorsCarryTheEnginesMessage)
 // stay behind it for support.
 TEST_F(ConnectionTest, TheEnginesReasonsAreToldInTheUsersWords)
 {
+    SKIP_ON_SERVER("fills the file, makes it read-only and locks it with the file engine's pragmas and handle");
     conn.executeScript(QStringLiteral("create unique index level_name on level (name);"
                                       "create table kept (note text not null);"
                                       "create trigger keep_fees before delete on fee"
@@ -260,7 +265,7 @@ TEST_F(ConnectionTest, AnotherConnectionsWriteEmptiesTheLookups)
     ASSERT_NE(lookups.find(name, "M1"), nullptr);
     EXPECT_EQ(lookups.find(name, "M1")->toString(), QStringLiteral("张三"));
     Connection other;
-    other.open(path, "secret-key");
+    openOther(other);
     other.execute(QStringLiteral("update member set name='李四' where code='M1'"));
     ASSERT_NE(lookups.find(name, "M1"), nullptr);
     EXPECT_EQ(lookups.find(name, "M1")->toString(), QStringLiteral("李四"));
