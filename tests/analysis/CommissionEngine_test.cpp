@@ -306,8 +306,7 @@ TEST_F(CommissionEngineTest, AFailedRunLeavesTheEarlierLines)
     addBill("B2", "2024-03-06", "A1", 100, "E2");
     addSale("S2", "2024-03-06", "C01", 100, "E2");
     runMonth("E1");
-    exec("create trigger refuse_sales before update of bill_note on listtemp when new.bill_note='销售' "
-         "begin select raise(abort, 'sales refused'); end");
+    refuseChanges("refuse_sales", "update of bill_note", "listtemp", "sales refused", "new.bill_note='销售'");
 
     EXPECT_THROW(runMonth("E2"), db::Error);
 

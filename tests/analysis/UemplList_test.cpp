@@ -325,8 +325,7 @@ TEST_F(EmplListFormTest, AFailedFindKeepsTheLinesAndTotalsShown)
     TFrmEmplList f;
     show(f);
     findMarchOf(f, "E1");
-    exec("create trigger refuse_sales before update of bill_note on listtemp when new.bill_note='销售' "
-         "begin select raise(abort, 'sales refused'); end");
+    refuseChanges("refuse_sales", "update of bill_note", "listtemp", "sales refused", "new.bill_note='销售'");
 
     testui::PromptResponder prompts;
     prompts.expect(testui::PromptResponder::Kind::Error, "sales refused");

@@ -441,7 +441,7 @@ TEST_F(SalaryFormTest, ASheetThatCannotBeWrittenKeepsTheEarlierOne)
     show(f);
     computeMarch(f);
     const QStringList before = sheet();
-    exec("create trigger keep_sheet before delete on salary begin select raise(abort, '薪资表被锁定'); end");
+    refuseChanges("keep_sheet", "delete", "salary", QStringLiteral("薪资表被锁定"));
 
     testui::PromptResponder prompts;
     prompts.expect(testui::PromptResponder::Kind::Error, QStringLiteral("薪资表被锁定"));

@@ -390,8 +390,7 @@ TEST_F(UserFormTest, AFirstSaveOnAnEmptyShopTableCreatesTheRow)
 
 TEST_F(UserFormTest, AFailingListLeavesTheShopRowUnchangedToo)
 {
-    exec("create trigger no_fee_change before update on baseitem when new.fee_type is not old.fee_type "
-         "begin select raise(abort, '结算方式被锁定'); end");
+    refuseChanges("no_fee_change", "update", "baseitem", QStringLiteral("结算方式被锁定"), "new.fee_type is not old.fee_type");
     TFrmUser f;
     click(f.controls().cmd_edit);
     clearAndType(f.shopBox("comp_name"), "丽人美发");
@@ -413,7 +412,7 @@ TEST_F(UserFormTest, AFailingListLeavesTheShopRowUnchangedToo)
     EXPECT_EQ(f.shopBox("comp_name")->text(), "丽人美发");
 
     // Once the cause is gone, the same typing saves.
-    exec("drop trigger no_fee_change");
+    allowChanges("no_fee_change");
     click(f.controls().cmd_save);
     EXPECT_EQ(f.mode(), FormMode::Null);
     EXPECT_EQ(shop("comp_name").toString(), "丽人美发");

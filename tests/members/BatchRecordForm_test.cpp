@@ -60,7 +60,7 @@ protected:
 
 TEST_F(BatchRecordFormTest, ADeletionTheTableRefusesBringsTheRecordBackAndLeavesNothingPending)
 {
-    exec("create trigger keep_steps before delete on serveflow begin select raise(abort, 'kept'); end");
+    refuseChanges("keep_steps", "delete", "serveflow", "kept");
     auto f = openForm();
     {
         testui::PromptResponder prompts;
@@ -72,7 +72,7 @@ TEST_F(BatchRecordFormTest, ADeletionTheTableRefusesBringsTheRecordBackAndLeaves
     EXPECT_FALSE(steps().hasPendingChanges());
 
     // A later save of another step does not write the refused deletion unasked.
-    exec("drop trigger keep_steps");
+    allowChanges("keep_steps");
     click(f->controls().cmd_add);
     retype(f->stepNoBox(), QStringLiteral("3"));
     click(f->controls().cmd_save);

@@ -459,7 +459,7 @@ TEST_F(CardOperationTest, CancelEmptiesTheAmountAndRemark)
 
 TEST_F(CardOperationTest, ARefusedMemberPostLeavesNoLedgerRow)
 {
-    exec("create trigger refuse_member before update on insider begin select raise(abort, 'refused'); end");
+    refuseChanges("refuse_member", "update", "insider", "refused");
     TFrmSaveMoney f;
     pick(f, "M03");
     start(f);
@@ -472,7 +472,7 @@ TEST_F(CardOperationTest, ARefusedMemberPostLeavesNoLedgerRow)
     EXPECT_EQ(ledgerRows(), 0);
     EXPECT_EQ(member("M03", "rest_point"), "50");
 
-    exec("drop trigger refuse_member");
+    allowChanges("refuse_member");
     save(f);
     EXPECT_EQ(f.mode(), FormMode::Null);
     EXPECT_EQ(ledgerRows(), 1);

@@ -237,8 +237,7 @@ TEST_F(CardTypeTest, WithoutTheEditRightTheLevelsCannotBeEdited)
 TEST_F(CardTypeTest, AFailureDuringTheSaveChangesNoLevel)
 {
     storeFiveLevels();
-    exec("create trigger t before update on cardtype when new.card_type='class_c' "
-         "begin select raise(abort,'x'); end;");
+    refuseChanges("t", "update", "cardtype", "x", "new.card_type='class_c'");
     TFrmCardType f;
     click(f.controls().cmd_edit);
     for (int level = 1; level <= 5; ++level)
@@ -253,7 +252,7 @@ TEST_F(CardTypeTest, AFailureDuringTheSaveChangesNoLevel)
     EXPECT_DOUBLE_EQ(stored("class_a", "insi_tota").toDouble(), 0);
     EXPECT_EQ(f.level(1).name->text(), "新1") << "the typing stays for another try";
 
-    exec("drop trigger t");
+    allowChanges("t");
     click(f.controls().cmd_save);
     EXPECT_EQ(f.mode(), FormMode::Null);
     EXPECT_EQ(count("cardtype", "type_note like '新%'"), 5);

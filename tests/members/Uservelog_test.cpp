@@ -543,8 +543,7 @@ TEST_F(ServeLogTest, OnlyTheCardHolderIsCharged)
 
 TEST_F(ServeLogTest, FailedMemberUpdateLeavesNoBill)
 {
-    exec("create trigger refuse_spend before update of insi_tota on insider "
-         "begin select raise(abort, 'spend refused'); end");
+    refuseChanges("refuse_spend", "update of insi_tota", "insider", "spend refused");
     auto f = openForm();
     ServeLogUi ui(*f);
     writeBill(ui, "C100", "S1");
@@ -557,7 +556,7 @@ TEST_F(ServeLogTest, FailedMemberUpdateLeavesNoBill)
     EXPECT_EQ(count("insifee"), 0);
     EXPECT_DOUBLE_EQ(memberValue("rest_point", "C100"), 500) << "the balance went back with the bill";
 
-    exec("drop trigger refuse_spend");
+    allowChanges("refuse_spend");
     ui.click("cmd_save");
     EXPECT_EQ(f->mode(), FormMode::Null);
     EXPECT_EQ(count("insifee", "card_no='C100' and serv_fee=100"), 1);

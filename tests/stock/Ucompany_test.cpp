@@ -254,8 +254,7 @@ TEST_F(CompanyFormTest, EnterInTheFindBoxFindsACodeWithAnApostrophe)
 
 TEST_F(CompanyFormTest, AFailedSaveKeepsTheModeAndWhatWasTyped)
 {
-    exec("create trigger refuse_company before insert on company when new.comp_code = 'BAD' "
-         "begin select raise(abort, 'refused'); end");
+    refuseChanges("refuse_company", "insert", "company", "refused", "new.comp_code = 'BAD'");
     TFrmCompany f;
     show(f);
     click(f, "cmd_add");

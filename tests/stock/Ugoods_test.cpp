@@ -336,8 +336,7 @@ TEST_F(GoodsFormTest, DeleteAsksAndWritesAtOnce)
 
 TEST_F(GoodsFormTest, ADeleteTheTableRefusesLeavesTheGoodsForGood)
 {
-    exec("create trigger keep_goods before delete on goods when old.gods_code = 'G02' "
-         "begin select raise(abort, 'refused'); end");
+    refuseChanges("keep_goods", "delete", "goods", "refused", "old.gods_code = 'G02'");
     TFrmGoods f;
     show(f);
     clickRow(f.grid(), 1);
@@ -350,7 +349,7 @@ TEST_F(GoodsFormTest, ADeleteTheTableRefusesLeavesTheGoodsForGood)
     EXPECT_EQ(column(q(), "gods_code"), (QStringList{"G01", "G02", "G03"}));
 
     // The refused deletion does not ride along with the next save.
-    exec("drop trigger keep_goods");
+    allowChanges("keep_goods");
     click(f, "cmd_add");
     QTest::keyClicks(f.codeBox(), "G40");
     click(f, "cmd_save");
@@ -360,8 +359,7 @@ TEST_F(GoodsFormTest, ADeleteTheTableRefusesLeavesTheGoodsForGood)
 
 TEST_F(GoodsFormTest, AFailedSaveKeepsTheChangeForAnotherTry)
 {
-    exec("create trigger refuse_goods before insert on goods when new.gods_code = 'BAD' "
-         "begin select raise(abort, 'refused'); end");
+    refuseChanges("refuse_goods", "insert", "goods", "refused", "new.gods_code = 'BAD'");
     TFrmGoods f;
     show(f);
     click(f, "cmd_add");

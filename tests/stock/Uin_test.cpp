@@ -440,7 +440,7 @@ TEST_F(PurchaseTest, AFailedStockUpdateLeavesNoDocumentBehind)
 {
     testui::PromptResponder prompts;
     setStock("G01", 10.0, 5.0);
-    exec("create trigger stock_locked before update on storemain begin select raise(abort, '库存记录被锁定'); end");
+    refuseChanges("stock_locked", "update", "storemain", QStringLiteral("库存记录被锁定"));
     auto f = openForm<TFrmIn>();
     click(*f, "cmd_add");
     typeLine(*f, "G03", "2", "20"); // a new stock record: written before the failure
@@ -457,7 +457,7 @@ TEST_F(PurchaseTest, AFailedStockUpdateLeavesNoDocumentBehind)
     EXPECT_EQ(lineCodes(*f), (QStringList{"G03", "G01"}));
 
     // Once the records are free again, the same entry saves once.
-    exec("drop trigger stock_locked");
+    allowChanges("stock_locked");
     click(*f, "cmd_save");
     EXPECT_EQ(f->mode(), FormMode::Null);
     EXPECT_EQ(count("inmain"), 1);
@@ -472,7 +472,7 @@ TEST_F(PurchaseTest, AFailedDeleteKeepsTheDocumentAndItsStock)
     testui::PromptResponder prompts;
     storeDocument("in", "P1", "in", {{"G01", 4, 5}});
     setStock("G01", 10.0, 5.0);
-    exec("create trigger lines_kept before delete on ingoods begin select raise(abort, '明细不能删除'); end");
+    refuseChanges("lines_kept", "delete", "ingoods", QStringLiteral("明细不能删除"));
     auto f = openForm<TFrmIn>();
     prompts.expect(QStringLiteral("确认删除?"), {ui::Answer::Ok});
     prompts.expect(ui::PromptRequest::Kind::Error, QStringLiteral("明细不能删除"));

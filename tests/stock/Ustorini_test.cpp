@@ -191,9 +191,7 @@ TEST_F(StockInitTest, GoodsCodesTheDatabaseTellsApartEachGetARecord)
 
 TEST_F(StockInitTest, AnImportThatFailsPartWayWritesNothing)
 {
-    conn().executeScript(QStringLiteral(
-        "create trigger refuse_g03 before insert on storemain when new.gods_code='G03' "
-        "begin select raise(abort, 'refused'); end"));
+    refuseChanges("refuse_g03", "insert", "storemain", "refused", "new.gods_code='G03'");
     TFrmStorIni f;
     show(f);
     {
@@ -363,9 +361,7 @@ TEST_F(StockInitTest, DeleteWhileEditingWritesTheOtherPendingEditsToo)
 TEST_F(StockInitTest, ADeletionTheTableRefusesDoesNotWaitForALaterSave)
 {
     exec("insert into storemain (gods_code, gods_amou) values ('G01', 1)");
-    conn().executeScript(QStringLiteral(
-        "create trigger keep_g02 before delete on storemain when old.gods_code='G02' "
-        "begin select raise(abort, 'refused'); end"));
+    refuseChanges("keep_g02", "delete", "storemain", "refused", "old.gods_code='G02'");
     TFrmStorIni f;
     show(f);
     clickRow(f.grid(), rowOf(f.grid(), "G02"));

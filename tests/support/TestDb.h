@@ -4,6 +4,7 @@
 #include "tests/support/TestServer.h"
 
 #include <QTemporaryDir>
+#include <QHash>
 #include <QVariant>
 #include <gtest/gtest.h>
 #include <memory>
@@ -30,6 +31,16 @@ protected:
 
     // Opens other on the same database as conn(), as a second workstation would.
     void openOther(db::Connection& other) const;
+
+    // Makes the database refuse a change of table's rows with message, as
+    // one of its triggers would: `change` is "insert", "update",
+    // "update of <column>" or "delete"; `when`, if given, limits it to rows
+    // for which that condition on new.<column> and old.<column> holds.
+    // Written in each engine's own trigger language; allowChanges(name)
+    // takes it away again.
+    void refuseChanges(const QString& name, const QString& change, const QString& table, const QString& message,
+                       const QString& when = {});
+    void allowChanges(const QString& name);
 
     // Makes path (a file or folder) refuse writes as a write-protected one
     // does: its write permissions go and, where that does not stop this user
@@ -67,4 +78,5 @@ private:
     std::unique_ptr<TFrmDataMod> dataMod_;
     QStringList protected_;
     QString serverDatabase_; // the test's database on the server
+    QHash<QString, QString> refusals_; // the table of each refusing trigger
 };
