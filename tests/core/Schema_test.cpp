@@ -101,13 +101,20 @@ class SchemaTest : public TestDb {};
 
 TEST_F(SchemaTest, HasTheTwentyFourTablesAndNoOthers)
 {
-    EXPECT_EQ(count("sqlite_master", "type='table' and name<>'sqlite_sequence'"), 24);
+    QStringList tables = conn().tableNames();
+    tables.removeAll(QStringLiteral("sqlite_sequence")); // the file engine's own
+    tables.sort();
+    QStringList expected;
     for (const auto& [table, columns] : kTables)
-        EXPECT_EQ(count("sqlite_master", "type='table' and name=:n", {{"n", table}}), 1) << table.toStdString();
+        expected << table;
+    expected.sort();
+    EXPECT_EQ(expected.size(), 24);
+    EXPECT_EQ(tables, expected);
 }
 
 TEST_F(SchemaTest, ColumnsAreDeclaredInOrderWithTheirTypes)
 {
+    SKIP_ON_SERVER("reads the file engine's catalogue (PRAGMA table_info)");
     for (const auto& [table, columns] : kTables) {
         SCOPED_TRACE(table.toStdString());
         db::Statement st(conn(), "PRAGMA table_info(" + table + ")");
@@ -136,6 +143,7 @@ TEST_F(SchemaTest, RowNumbersAreAssignedByTheDatabase)
 
 TEST_F(SchemaTest, EveryTableHasRowids)
 {
+    SKIP_ON_SERVER("rowid is the file engine's");
     for (const auto& [table, columns] : kTables)
         EXPECT_NO_THROW(scalar("select rowid from " + table)) << table.toStdString();
 }
@@ -226,6 +234,7 @@ TEST_F(SchemaTest, StockHasOneRowPerGoodsCode)
 
 TEST_F(SchemaTest, FiltersAndJoinsUseIndexes)
 {
+    SKIP_ON_SERVER("reads the file engine's query plans");
     const std::vector<std::pair<QString, QString>> lookups = {
         {"insifee", "card_no"},   {"insifee", "bill_no"},   {"insifee", "bill_date"}, {"insifee", "gath_type"},
         {"insifee", "serve_code"}, {"insider", "insi_code"}, {"insider", "card_no"},   {"serveitem", "serve_code"},
