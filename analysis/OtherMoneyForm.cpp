@@ -222,6 +222,7 @@ bool OtherMoneyForm::checkBeforeSave()
         const std::optional<double> number = db::parseAmount(amount);
         const bool fraction = number && *number != std::trunc(*number);
         ui::warn(this, fraction ? QStringLiteral("金额只能是整数") : QStringLiteral("无效金额"));
+        ui::focusToCorrect(amountBox_);
         return false;
     }
     if (billNoBox_->text().trimmed().isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "core/Upublic.h"
 #include "platform/db/Error.h"
+#include "platform/ui/BoxWidth.h"
 #include "platform/ui/EntryRefusal.h"
 #include "platform/ui/Hourglass.h"
 #include "platform/ui/Prompt.h"
@@ -290,6 +291,9 @@ QLineEdit* RecordForm::addQuickFind(const QString& boxName, QBoxLayout* into, st
     auto* row = new QHBoxLayout(group);
     auto* box = new QLineEdit(group);
     box->setObjectName(boxName);
+    // Beside a list that takes the room it can, the box keeps enough to show
+    // a code typed into it.
+    ui::keepWideEnoughFor(box, QStringLiteral("0000000000"));
     auto* find = new QPushButton(QStringLiteral("查找"), group);
     find->setObjectName(QStringLiteral("cmd_find"));
     find->setAutoDefault(false);

@@ -73,6 +73,11 @@ void CreateMissingIndexes(db::Connection& conn)
     }
 }
 
+QStringList WorkTables()
+{
+    return {QStringLiteral("listtemp"), QStringLiteral("salary"), QStringLiteral("outtemp")};
+}
+
 bool HoldsProgramDatabase(db::Connection& conn)
 {
     return conn.tableNames().contains(QStringLiteral("powers"), Qt::CaseInsensitive);
@@ -136,5 +141,46 @@ void loadIntoServer(db::Connection& conn, db::Connection& file, const std::funct
         if (present.contains(table, Qt::CaseInsensitive))
             tables << table;
     db::copyTables(file, conn, tables, progress);
+    transaction.commit();
+}
+
+namespace {
+
+// The tables of `from` that `to` has as well, by `to`'s names.
+QStringList sharedTables(db::Connection& from, db::Connection& to)
+{
+    QStringList tables;
+    const QStringList present = from.tableNames();
+    for (const QString& table : to.tableNames())
+        if (present.contains(table, Qt::CaseInsensitive))
+            tables << table;
+    return tables;
+}
+
+} // namespace
+
+void writeDatabaseFile(db::Connection& conn, const QString& file, const std::function<void(qint64, qint64)>& progress)
+{
+    const QString schema = schemaSql();
+    db::Connection copy;
+    if (QFileInfo(file).isFile())
+        copy.open(file, databaseKey());
+    else
+        copy.create(file, databaseKey());
+    db::Transaction transaction(copy);
+    copy.executeScript(schema);
+    {
+        db::ReadSnapshot moment(conn);
+        db::copyTables(conn, copy, sharedTables(conn, copy), progress);
+    }
+    transaction.commit();
+}
+
+void replaceFromFile(db::Connection& conn, db::Connection& file, const std::function<void(qint64, qint64)>& progress)
+{
+    if (!HoldsProgramDatabase(file))
+        throw db::Error(db::Error::Kind::Usage, QStringLiteral("数据库文件中没有本系统的数据"));
+    db::Transaction transaction(conn);
+    db::replaceTables(file, conn, conn.tableNames(), sharedTables(file, conn), progress);
     transaction.commit();
 }

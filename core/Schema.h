@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace db {
@@ -20,6 +21,11 @@ QString schemaSql();
 // for a later connection: the queries still work without it, only slower, so
 // this never fails.
 void CreateMissingIndexes(db::Connection& conn);
+
+// The work tables a computation or a print empties and fills: each
+// workstation keeps its own rows of them, so two desks printing or computing
+// at once never mix their lines.
+QStringList WorkTables();
 
 // Whether conn's file holds this program's database, known by its table of
 // users: an empty file (a copy cut short, a full disk) opens as a database
@@ -46,3 +52,17 @@ void createServerDatabase(db::Connection& conn);
 // every row of the database file `file`, in one transaction: all or nothing.
 // Refuses a database that holds the program's tables already.
 void loadIntoServer(db::Connection& conn, db::Connection& file, const std::function<void(qint64, qint64)>& progress = {});
+
+// Writes what conn holds into `file`, a new or empty keyed file, as a
+// database createDatabase would make but with conn's rows in place of the
+// seed rows: every table of schemaSql(), and every row of conn's tables as
+// they all stood at one moment, while other workstations go on writing. One
+// transaction on the file; throws db::Error, and the caller removes what is
+// left of the file.
+void writeDatabaseFile(db::Connection& conn, const QString& file, const std::function<void(qint64, qint64)>& progress = {});
+
+// Replaces everything conn holds by the rows of the database file `file`, in
+// one transaction: the tables the file lacks end up empty. Refuses a file
+// without the program's tables. All or nothing: on any failure conn's data
+// stay as they were.
+void replaceFromFile(db::Connection& conn, db::Connection& file, const std::function<void(qint64, qint64)>& progress = {});

@@ -18,10 +18,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -99,7 +101,9 @@ std::function<void()> AfterFileStep = [] {};
 
 QString BackupFileName()
 {
-    return QFileInfo(CurrentDatabasePath()).fileName();
+    const QString database = CurrentDatabasePath();
+    // A database that is no file is backed up as a single PC's file is named.
+    return QFileInfo(database.isEmpty() ? localDatabasePath(sys::programFolder()) : database).fileName();
 }
 
 QString CurrentDatabasePath()
@@ -172,7 +176,23 @@ void MoveIntoPlace(QTemporaryFile& file, const QString& target)
     file.setAutoRemove(false);
 }
 
-void BackupDatabase(const QString& folder)
+std::unique_ptr<QTemporaryFile> WriteDatabaseBeside(db::Connection& conn, const QString& target,
+                                                    const std::function<void(qint64, qint64)>& progress)
+{
+    auto copy = std::make_unique<QTemporaryFile>(target + u'.' + kindName(TemporaryKind::Copying) +
+                                                 QStringLiteral(".XXXXXX.tmp"));
+    if (!copy->open())
+        throw fileError(QStringLiteral("无法写入文件夹"), QFileInfo(target).absolutePath());
+    copy->close();
+    writeDatabaseFile(conn, copy->fileName(), progress);
+    // Temporary files are the owner's alone; a backup is any file's equal.
+    copy->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                         QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    CheckKeyedDatabase(copy->fileName());
+    return copy;
+}
+
+void BackupDatabase(const QString& folder, const std::function<void(qint64, qint64)>& progress)
 {
     db::Connection& conn = FrmDataMod->AdoConn;
     if (conn.transactionDepth() > 0)
@@ -180,6 +200,17 @@ void BackupDatabase(const QString& folder)
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         throw fileError(QStringLiteral("备份文件夹不存在"), folder);
     const QString source = CurrentDatabasePath();
+    if (source.isEmpty()) {
+        // No file to copy: its rows are written into one, as they stand at
+        // one moment, while the others go on working.
+        const QString target = QDir(folder).filePath(BackupFileName());
+        RemoveLeftoverCopies(folder, BackupFileName());
+        std::unique_ptr<QTemporaryFile> copy = WriteDatabaseBeside(conn, target, progress);
+        AfterFileStep();
+        MoveIntoPlace(*copy, target);
+        AfterFileStep();
+        return;
+    }
     // A copy renamed over the open database would cut it off from its own file.
     if (sameFolder(folder, QFileInfo(source).absolutePath()))
         throw db::Error(db::Error::Kind::Usage, QStringLiteral("不能备份到数据库所在的文件夹"));
@@ -290,11 +321,31 @@ TFrmBackUp::TFrmBackUp(QWidget* owner)
     setFixedSize(420, 170);
 }
 
+WorkProgress::WorkProgress(QWidget* owner, const QString& text)
+    : dialog_(std::make_unique<QProgressDialog>(text, QString(), 0, 1000, owner))
+{
+    dialog_->setWindowModality(Qt::WindowModal);
+    dialog_->setMinimumDuration(500);
+    dialog_->setAutoClose(false);
+    dialog_->setAutoReset(false);
+}
+
+WorkProgress::~WorkProgress() = default;
+
+std::function<void(qint64, qint64)> WorkProgress::callback()
+{
+    return [this](qint64 done, qint64 total) {
+        // A modal dialog's setValue lets the windows repaint meanwhile.
+        dialog_->setValue(total > 0 ? int(std::min<qint64>(1000, done * 1000 / total)) : 0);
+    };
+}
+
 void TFrmBackUp::cmd_addClick()
 {
     try {
         ui::Hourglass wait; // gone before any message
-        BackupDatabase(folder());
+        WorkProgress shown(this, QStringLiteral("正在备份数据..."));
+        BackupDatabase(folder(), shown.callback());
     } catch (const std::exception& e) {
         ShowSaveFailure(this, e, QStringLiteral("数据备份错误"));
         return;

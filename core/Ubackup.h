@@ -8,8 +8,12 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressDialog;
 class QPushButton;
 class QTemporaryFile;
+namespace db {
+class Connection;
+}
 class QVBoxLayout;
 
 // Runs after each step of a backup or restore that changes files on disk (a
@@ -19,7 +23,8 @@ extern std::function<void()> AfterFileStep;
 
 // The name a backup carries in its folder: the database file's own name.
 QString BackupFileName();
-// The database file in use: the one AdoConn has open, else the program folder's.
+// The database file in use: the one AdoConn has open, else the program
+// folder's; "" when AdoConn is open on a database that is no file.
 QString CurrentDatabasePath();
 
 // Throws db::Error (with the reason as its text) unless file opens with the
@@ -60,7 +65,28 @@ void RemoveLeftoversBeside(const QString& database);
 // database. Refused (db::Error with the reason) while a write is in progress
 // or when folder is the database's own folder; the file stays locked against
 // other writers while it is copied.
-void BackupDatabase(const QString& folder);
+// A database that is no file (one on a server) is written row by row into a
+// new keyed file, as it stands at one moment while the others go on writing,
+// and progress is told how many rows of how many are written.
+void BackupDatabase(const QString& folder, const std::function<void(qint64, qint64)>& progress = {});
+// A new keyed file beside target, as writeDatabaseFile writes it from conn,
+// checked with CheckKeyedDatabase; removed as CopyBeside's copy is.
+std::unique_ptr<QTemporaryFile> WriteDatabaseBeside(db::Connection& conn, const QString& target,
+                                                    const std::function<void(qint64, qint64)>& progress);
+
+// A progress dialog, without a cancel button, for a backup or restore: shown
+// only when the work takes a while, and keeps the windows painted.
+class WorkProgress {
+public:
+    WorkProgress(QWidget* owner, const QString& text);
+    ~WorkProgress();
+    WorkProgress(const WorkProgress&) = delete;
+    WorkProgress& operator=(const WorkProgress&) = delete;
+    std::function<void(qint64 done, qint64 total)> callback();
+
+private:
+    std::unique_ptr<QProgressDialog> dialog_;
+};
 
 // What the backup and restore forms share: the label, the drive box DC, the
 // folder box DL (typed, or chosen through cmd_browse) and the 备份/恢复

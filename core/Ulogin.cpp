@@ -80,6 +80,7 @@ void attemptServer(QWidget* parent, const QString& dataSource)
                                       .arg(dataSource.trimmed()));
             return;
         }
+        conn.keepPerSession(WorkTables());
     } catch (const db::Error& e) {
         conn.close();
         ui::showError(parent, QStringLiteral("数据库无法打开\n") + e.reason(), db::detailsOf(e));

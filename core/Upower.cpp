@@ -144,7 +144,6 @@ void TFrmPower::buildRightsGrid()
 {
     SGrid = new QTableWidget(kFunctions + 1, kRightsColumns + 1, this);
     SGrid->setObjectName(QStringLiteral("SGrid"));
-    SGrid->horizontalHeader()->hide();
     SGrid->verticalHeader()->hide();
     SGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SGrid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -157,6 +156,16 @@ void TFrmPower::buildRightsGrid()
     SGrid->setItem(0, 0, fixedCell(QString(), fixed));
     for (int c = 1; c <= kRightsColumns; ++c)
         SGrid->setItem(0, c, fixedCell(QString::fromUtf8(kRightsTable[c - 1].title), fixed));
+    // The titles head the columns, out of the rows that scroll: the rights of
+    // the lower functions can still be told apart. Row 0 keeps its place, so
+    // row k stays function k.
+    QHeaderView* titles = SGrid->horizontalHeader();
+    titles->setFixedHeight(kTitleRowHeight);
+    titles->setSectionsClickable(false);
+    SGrid->setHorizontalHeaderItem(0, new QTableWidgetItem(QString()));
+    for (int c = 1; c <= kRightsColumns; ++c)
+        SGrid->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromUtf8(kRightsTable[c - 1].title)));
+    SGrid->setRowHidden(0, true);
     for (int k = 1; k <= kFunctions; ++k) {
         SGrid->setItem(k, 0, fixedCell(QString(), fixed));
         for (int c = 1; c <= kRightsColumns; ++c) {

@@ -2,6 +2,7 @@
 
 #include "core/DbConfig.h"
 #include "core/FormFrame.h"
+#include "core/Schema.h"
 #include "core/Udatamod.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
@@ -43,14 +44,14 @@ void putBack(db::Connection& conn, const QString& kept, const QString& target)
 
 } // namespace
 
-void RestoreDatabase(const QString& folder)
+void RestoreDatabase(const QString& folder, const std::function<void(qint64, qint64)>& progress)
 {
     db::Connection& conn = FrmDataMod->AdoConn;
     const QString target = CurrentDatabasePath();
     const QString source = QDir(folder).filePath(BackupFileName());
     if (!QFileInfo(source).isFile())
         throw refusal(QStringLiteral("所选文件夹中没有备份文件 %1").arg(BackupFileName()));
-    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+    if (!target.isEmpty() && QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
         throw refusal(QStringLiteral("所选文件就是正在使用的数据库"));
     if (conn.transactionDepth() > 0)
         throw refusal(QStringLiteral("数据库正在写入，请稍后再恢复"));
@@ -58,6 +59,18 @@ void RestoreDatabase(const QString& folder)
         CheckKeyedDatabase(source);
     } catch (const db::Error& e) {
         throw refusal(QStringLiteral("备份文件无法作为本系统的数据库打开（%1），当前数据未改动").arg(e.reason()));
+    }
+    if (target.isEmpty()) {
+        // No file to swap: the backup's rows replace the database's in one
+        // transaction, which the other workstations' saves wait for.
+        RemoveLeftoverCopies(folder, BackupFileName());
+        db::Connection backup;
+        backup.open(source, databaseKey());
+        replaceFromFile(conn, backup, progress);
+        // The forms open their queries again on the restored rows.
+        for (db::Dataset* q : FrmDataMod->queries())
+            q->close();
+        return;
     }
     if (conn.isOpen())
         RemoveLeftoversBeside(target);
@@ -128,7 +141,8 @@ void TFrmRestore::cmd_addClick()
     }
     try {
         ui::Hourglass wait; // gone before any message
-        RestoreDatabase(folder());
+        WorkProgress shown(this, QStringLiteral("正在恢复数据..."));
+        RestoreDatabase(folder(), shown.callback());
     } catch (const std::exception& e) {
         ShowSaveFailure(this, e, QStringLiteral("数据恢复错误"));
         return;

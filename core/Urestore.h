@@ -25,7 +25,11 @@ extern std::function<void(db::Connection&, const QString& path)> ReopenDatabase;
 // key, a write in progress, or a copy, swap or reopening that failed. Should
 // the old file fail to go back into place, AdoConn opens it where it was
 // kept and the reason names that file.
-void RestoreDatabase(const QString& folder);
+// A database that is no file (one on a server) is not swapped: in one
+// transaction its rows are replaced by the backup's, all or nothing, and
+// progress is told how many rows of how many are written; the data module's
+// queries are closed once that is done.
+void RestoreDatabase(const QString& folder, const std::function<void(qint64, qint64)>& progress = {});
 
 // "数据恢复": replaces the database by a backup from the chosen folder. Position 38.
 class TFrmRestore : public DatabaseFolderForm {

@@ -461,17 +461,22 @@ bool TFrmUser::checkPaperSize()
     const QString width = widthBox_->text().trimmed();
     const QString length = lengthBox_->text().trimmed();
     QString problem;
-    if (width.isEmpty())
+    QLineEdit* atFault = widthBox_;
+    if (width.isEmpty()) {
         problem = QStringLiteral("自定义纸张类型必需输入纸张宽度");
-    else if (length.isEmpty())
+    } else if (length.isEmpty()) {
         problem = QStringLiteral("自定义纸张类型必需输入纸张长度");
-    else if (width.toInt() < 50 || width.toInt() > 400)
+        atFault = lengthBox_;
+    } else if (width.toInt() < 50 || width.toInt() > 400) {
         problem = QStringLiteral("纸张宽度不合适");
-    else if (length.toInt() < 80 || length.toInt() > 500)
+    } else if (length.toInt() < 80 || length.toInt() > 500) {
         problem = QStringLiteral("纸张长度不合适");
+        atFault = lengthBox_;
+    }
     if (problem.isEmpty())
         return true;
     ui::warn(this, problem);
+    ui::focusToCorrect(atFault);
     return false;
 }
 

@@ -73,18 +73,18 @@ std::vector<CardOperationDef> buildDefs()
          QStringLiteral("存款资料"),
          {{CardBox::Amount, QStringLiteral("存款金额"), {}, false, false, 5}, remark},
          CardBox::Amount, CardBox::Amount, QStringLiteral("savemoney"), QStringLiteral("会员存款"), true,
-         {{Test::Blank, CardBox::Amount, QStringLiteral("存款金额不能为空")},
-          {Test::NotAboveZero, CardBox::Amount, QStringLiteral("存款金额不能为0")}},
+         {{Test::Blank, CardBox::Amount, QStringLiteral("存款金额不能为空"), false, true},
+          {Test::NotAboveZero, CardBox::Amount, QStringLiteral("存款金额不能为0"), false, true}},
          {CardBox::Amount, CardBox::Remark}},
         {CardOperation::Withdraw, QStringLiteral("FrmTakeMoney"), QStringLiteral("会员取款"), 13, QStringLiteral("取款&E"),
          QStringLiteral("取款资料"),
          {{CardBox::Amount, QStringLiteral("取款金额"), {}, false, false, 5}, password, balance, remark},
          CardBox::Password, CardBox::Amount, QStringLiteral("takemoney"), QStringLiteral("会员取款"), true,
-         {{Test::Blank, CardBox::Password, QStringLiteral("密码不能为空")},
-          {Test::WrongPassword, CardBox::Password, QStringLiteral("密码错误")},
-          {Test::Blank, CardBox::Amount, QStringLiteral("取款金额不能为空")},
-          {Test::NotAboveZero, CardBox::Amount, QStringLiteral("取款金额不能为0")},
-          {Test::AboveBalance, CardBox::Amount, QStringLiteral("取款金额不能大于存款余额")}},
+         {{Test::Blank, CardBox::Password, QStringLiteral("密码不能为空"), false, true},
+          {Test::WrongPassword, CardBox::Password, QStringLiteral("密码错误"), false, true},
+          {Test::Blank, CardBox::Amount, QStringLiteral("取款金额不能为空"), false, true},
+          {Test::NotAboveZero, CardBox::Amount, QStringLiteral("取款金额不能为0"), false, true},
+          {Test::AboveBalance, CardBox::Amount, QStringLiteral("取款金额不能大于存款余额"), false, true}},
          {CardBox::Amount, CardBox::Password, CardBox::Remark}},
         {CardOperation::Return, QStringLiteral("FrmDeleteCard"), QStringLiteral("会员退卡"), 11, QStringLiteral("退卡&E"),
          QStringLiteral("退卡资料"),
@@ -95,8 +95,8 @@ std::vector<CardOperationDef> buildDefs()
           remark},
          CardBox::Password, CardBox::Refund, QStringLiteral("deletecard"), QStringLiteral("会员退卡"), true,
          {{Test::NoCardNumber, CardBox::CardNo, QStringLiteral("先选择会员")},
-          {Test::Blank, CardBox::Password, QStringLiteral("密码不能为空")},
-          {Test::WrongPassword, CardBox::Password, QStringLiteral("密码错误")}},
+          {Test::Blank, CardBox::Password, QStringLiteral("密码不能为空"), false, true},
+          {Test::WrongPassword, CardBox::Password, QStringLiteral("密码错误"), false, true}},
          {CardBox::Refund, CardBox::Password, CardBox::Remark}},
         {CardOperation::Password, QStringLiteral("FrmCardPass"), QStringLiteral("会员密码修改"), 14,
          QStringLiteral("修改&E"), QStringLiteral("修改密码"),
@@ -336,7 +336,22 @@ void CardOperationForm::buildOperationGroup(QBoxLayout* into)
         grid->addWidget(e, row, 1);
         ++row;
     }
+    enterFromTheStartingBox();
     into->addWidget(operationGroup_, 1);
+}
+
+void CardOperationForm::enterFromTheStartingBox()
+{
+    // The operation starts in its first box to fill, which may stand below
+    // others (a withdrawal's password under its amount): the boxes follow it
+    // in their order, so Enter from it reaches every one.
+    QWidget* previous = box(def_.focusOnStart);
+    for (const CardBoxDef& b : def_.boxes) {
+        if (b.box == def_.focusOnStart)
+            continue;
+        QWidget::setTabOrder(previous, box(b.box));
+        previous = box(b.box);
+    }
 }
 
 void CardOperationForm::buildQuickFind(QBoxLayout* into)

@@ -115,6 +115,8 @@ private:
 
     void buildPersonalGroup(QBoxLayout* into);
     void buildOperationGroup(QBoxLayout* into);
+    // The starting box first in the order Tab and Enter go, the others after it.
+    void enterFromTheStartingBox();
     void buildQuickFind(QBoxLayout* into);
     void showDates();
 

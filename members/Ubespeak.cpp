@@ -135,6 +135,12 @@ QGroupBox* TFrmBespeak::buildAppointmentGroup()
     noteBox_ = box("pre_note", "DBEdit8");
     grid->addWidget(ui::labelFor(noteBox_, QStringLiteral("备注")), 6, 0);
     grid->addWidget(noteBox_, 6, 1, 1, 3);
+
+    // Entry starts at the service: Enter goes on through the staff, then the
+    // date and time above them, then the note, before it reaches the save.
+    QWidget::setTabOrder(assistantNameBox_, datePicker_);
+    QWidget::setTabOrder(datePicker_, timeBox_);
+    QWidget::setTabOrder(timeBox_, noteBox_);
     return group;
 }
 

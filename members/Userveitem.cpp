@@ -251,6 +251,7 @@ bool TFrmServeitem::checkBeforeSave()
         const std::optional<double> percent = percentOf(box);
         if (percent && (*percent < 0 || *percent > 100)) {
             ui::warn(this, GetMsgText(QStringLiteral("1021")));
+            ui::focusToCorrect(box);
             return false;
         }
     }

@@ -301,6 +301,13 @@ void Connection::close()
     path_.clear();
 }
 
+void Connection::keepPerSession(const QStringList& tables)
+{
+    if (!engine_)
+        throw Error(Error::Kind::NotOpen, QStringLiteral("数据库未连接"));
+    engine_->keepPerSession(tables);
+}
+
 QStringList Connection::tableNames()
 {
     if (!engine_)

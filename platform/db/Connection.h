@@ -125,6 +125,9 @@ public:
     bool isReadOnly() const;
     // The file's path; "" on a server.
     QString path() const { return path_; }
+    // Gives this connection its own rows of the work tables, unseen by any
+    // other workstation, for as long as it stays open.
+    void keepPerSession(const QStringList& tables);
     // What the database holds, by name.
     QStringList tableNames();
     QStringList indexNames();

@@ -125,6 +125,9 @@ public:
     QDateTime asDateTime(const QString& name) const { return db::asDateTime(value(name)); }
     QString displayText(const QString& name) const;
     QString displayText(int row, int fieldIndex) const;
+    // Whether row was gone from the select (removed by another workstation)
+    // when it came to be read: it holds no values.
+    bool rowRemovedElsewhere(int row) const;
     // Writes a field of the current row; the dataset must be editing (or
     // computing calculated fields). Empty text stores NULL.
     void setValue(const QString& name, const QVariant& value);
@@ -216,6 +219,7 @@ private:
         int originalSlot = -1;         // -1: the original is the current values
         RowStatus status = RowStatus::Unchanged;
         bool fresh = false;            // appended and not yet posted
+        bool removedElsewhere = false; // gone from the select before it was read: all empty
     };
     // What cancel() restores: the row as it was and its values then.
     struct EditSnapshot {

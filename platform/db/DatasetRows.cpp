@@ -340,6 +340,11 @@ QVariant Dataset::value(int row, int fieldIndex) const
     return cellValue(readRowAt(row), fieldIndex);
 }
 
+bool Dataset::rowRemovedElsewhere(int row) const
+{
+    return row >= 0 && row < recordCount() && readRowAt(row).removedElsewhere;
+}
+
 QVariant Dataset::cellValue(const Row& row, int fieldIndex) const
 {
     return cellOf_[size_t(fieldIndex)] < 0 ? QVariant() : store_.variantOf(cell(row, fieldIndex));

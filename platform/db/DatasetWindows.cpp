@@ -249,8 +249,10 @@ void Dataset::settleRead(const std::vector<int>& positions)
 {
     for (int pos : positions) {
         Row& row = rows_[size_t(pos)];
-        if (row.slot < 0)
+        if (row.slot < 0) {
             row.slot = store_.allocate();
+            row.removedElsewhere = true;
+        }
     }
     unread_ -= int(positions.size());
     if (calcFields_.items.empty())

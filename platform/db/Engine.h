@@ -85,6 +85,12 @@ public:
     virtual bool changedElsewhere() = 0;
     virtual void setWriteListener(WriteListener listener) = 0;
 
+    // Gives this connection its own rows of the tables, unseen by every
+    // other connection, for as long as it stays open (work tables that a
+    // computation empties and fills); a no-op where one workstation is all
+    // there is to a connection's view.
+    virtual void keepPerSession(const QStringList& tables) = 0;
+
     virtual QStringList tableNames() = 0;
     virtual QStringList indexNames() = 0;
     // Whether the column is the table's row number, filled in by the engine.

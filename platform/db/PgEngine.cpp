@@ -303,6 +303,12 @@ private:
         }
     }
 
+    PGresult* execute(const std::vector<const char*>& values)
+    {
+        const QByteArray name = name_.toUtf8();
+        return PQexecPrepared(engine_.session(), name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0);
+    }
+
     void run()
     {
         engine_.ensureSession();
@@ -311,9 +317,18 @@ private:
         std::vector<const char*> values(values_.size());
         for (size_t i = 0; i < values_.size(); ++i)
             values[i] = isNull_[i] ? nullptr : values_[i].constData();
-        const QByteArray name = name_.toUtf8();
-        result_ = PQexecPrepared(engine_.session(), name.constData(), int(values.size()), values.data(), nullptr,
-                                 nullptr, 0);
+        result_ = execute(values);
+        // A session the server dropped while the desk sat idle (a restart,
+        // a cut line) is opened again and the statement runs once more:
+        // outside a transaction nothing of it had reached the server.
+        if (PQresultStatus(result_) == PGRES_FATAL_ERROR && PQstatus(engine_.session()) == CONNECTION_BAD
+            && !engine_.inTransaction()) {
+            PQclear(result_);
+            result_ = nullptr;
+            engine_.ensureSession();
+            prepareOnServer();
+            result_ = execute(values);
+        }
         const ExecStatusType status = PQresultStatus(result_);
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
             PGresult* failed = result_;
@@ -416,6 +431,12 @@ void PgEngine::run(const char* sql)
 {
     ensureSession();
     ResultGuard r{PQexec(conn_, sql)};
+    if (PQresultStatus(r.r) == PGRES_FATAL_ERROR && PQstatus(conn_) == CONNECTION_BAD && !inTransaction_) {
+        // Dropped while idle: outside a transaction nothing had reached the server.
+        ensureSession();
+        PQclear(r.r);
+        r.r = PQexec(conn_, sql);
+    }
     const ExecStatusType status = PQresultStatus(r.r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         raiseResult(r.r);
@@ -435,6 +456,12 @@ void PgEngine::ensureSession()
                                     .arg(kLockTimeoutMs)
                                     .toUtf8()
                                     .constData())};
+    if (!sessionTables_.isEmpty()) {
+        QString sql;
+        for (const QString& table : std::as_const(sessionTables_))
+            sql += QStringLiteral("create temporary table if not exists %1 (like public.%1 including all);").arg(table);
+        ResultGuard made{PQexec(conn_, sql.toUtf8().constData())};
+    }
     if (lostTransaction)
         throw Error(Error::Kind::Engine, QStringLiteral("server closed the connection during a transaction"),
                     code::ConnectionLost);
@@ -459,6 +486,21 @@ void PgEngine::followRowids(const QString& table)
     const QString sql = QStringLiteral("select setval(pg_get_serial_sequence('%1', '%2'), coalesce(max(%2), 0) + 1, false) from %1")
                             .arg(t->name, t->rowidColumn);
     run(sql.toUtf8().constData());
+    if (inTransaction_)
+        countersMoved_.insert(t->name);
+}
+
+void PgEngine::followRowidsAgain()
+{
+    if (PQstatus(conn_) != CONNECTION_OK)
+        return;
+    for (const QString& table : std::as_const(countersMoved_)) {
+        try {
+            followRowids(table);
+        } catch (const Error&) {
+            // the next insert naming its row ids moves it again
+        }
+    }
 }
 
 void PgEngine::raise(int code) const
@@ -482,8 +524,35 @@ std::unique_ptr<EngineStatement> PgEngine::prepare(const QString& sql, QString& 
 
 void PgEngine::executeScript(const QString& script)
 {
+    if (script.contains(QLatin1String("create table"), Qt::CaseInsensitive))
+        requireCodeComparison();
     run(server::script(script).toUtf8().constData());
     loadCatalog();
+}
+
+void PgEngine::keepPerSession(const QStringList& tables)
+{
+    sessionTables_ = tables;
+    // A temporary table of the same name comes first in every lookup of
+    // that name in this session, and goes with the session.
+    QString sql;
+    for (const QString& table : tables)
+        sql += QStringLiteral("create temporary table if not exists %1 (like public.%1 including all);").arg(table);
+    run(sql.toUtf8().constData());
+    loadCatalog();
+}
+
+void PgEngine::requireCodeComparison()
+{
+    // Codes compare with only A to Z folded, as on the file, where the
+    // database's character type is C; any other folds accented and wide
+    // letters too.
+    const QStringList ctype = names("select current_setting('lc_ctype')");
+    if (ctype.value(0) != QLatin1String("C"))
+        throw Error(Error::Kind::Usage,
+                    QStringLiteral("服务器上的数据库须以 C 字符类型建立（createdb --template=template0 --encoding=UTF8 "
+                                   "--locale=C），现在是 %1")
+                        .arg(ctype.value(0)));
 }
 
 void PgEngine::begin()
@@ -496,14 +565,22 @@ void PgEngine::commit()
 {
     run("commit");
     inTransaction_ = false;
+    countersMoved_.clear();
 }
 
 void PgEngine::rollback()
 {
     inTransaction_ = false;
-    if (PQstatus(conn_) != CONNECTION_OK)
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        countersMoved_.clear();
         return; // the server dropped the transaction with the session
-    ResultGuard r{PQexec(conn_, "rollback")};
+    }
+    {
+        ResultGuard r{PQexec(conn_, "rollback")};
+    }
+    // Back to just past the rows that stay.
+    followRowidsAgain();
+    countersMoved_.clear();
 }
 
 void PgEngine::savepoint(const QString& name)
@@ -521,7 +598,10 @@ void PgEngine::rollbackTo(const QString& name)
     if (PQstatus(conn_) != CONNECTION_OK)
         return;
     const QByteArray sp = name.toUtf8();
-    ResultGuard r{PQexec(conn_, ("rollback to " + sp + "; release " + sp).constData())};
+    {
+        ResultGuard r{PQexec(conn_, ("rollback to " + sp + "; release " + sp).constData())};
+    }
+    followRowidsAgain();
 }
 
 bool PgEngine::beginRead()
@@ -586,8 +666,8 @@ void PgEngine::loadCatalog()
         from pg_class c
         join pg_namespace n on n.oid = c.relnamespace
         join pg_attribute a on a.attrelid = c.oid
-        where n.nspname = current_schema() and c.relkind in ('r', 'p', 'v') and a.attnum > 0 and not a.attisdropped
-        order by c.relname, a.attnum)")};
+        where (n.nspname = current_schema() or n.oid = pg_my_temp_schema()) and c.relkind in ('r', 'p', 'v') and a.attnum > 0 and not a.attisdropped
+        order by c.relname, n.oid = pg_my_temp_schema(), c.oid, a.attnum)")};
     if (PQresultStatus(r.r) != PGRES_TUPLES_OK)
         raiseResult(r.r);
     catalog_ = server::Catalog();
@@ -599,11 +679,15 @@ void PgEngine::loadCatalog()
             catalog_.add(std::move(table));
         table = server::Table();
     };
+    // A session's own table of a name comes after the shared one, and stands for it.
+    unsigned tableOid = 0;
     for (int i = 0; i < PQntuples(r.r); ++i) {
         const QString name = QString::fromUtf8(PQgetvalue(r.r, i, 1));
-        if (name != table.name) {
+        const unsigned oid = unsigned(std::strtoul(PQgetvalue(r.r, i, 0), nullptr, 10));
+        if (oid != tableOid) {
             flush();
             table.name = name;
+            tableOid = oid;
         }
         const QString column = QString::fromUtf8(PQgetvalue(r.r, i, 3));
         QString decl = QString::fromUtf8(PQgetvalue(r.r, i, 4));
@@ -616,7 +700,6 @@ void PgEngine::loadCatalog()
             if (column.compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0)
                 identityColumns_.insert(name.toLower() + u'.' + column.toLower());
         }
-        const unsigned oid = unsigned(std::strtoul(PQgetvalue(r.r, i, 0), nullptr, 10));
         columns_.insert({oid, std::atoi(PQgetvalue(r.r, i, 2))}, ColumnMeta{name, column, decl});
     }
     flush();

@@ -36,6 +36,7 @@ public:
     bool isReadOnly() const override { return false; }
     bool changedElsewhere() override;
     void setWriteListener(WriteListener listener) override { listener_ = std::move(listener); }
+    void keepPerSession(const QStringList& tables) override;
     QStringList tableNames() override;
     QStringList indexNames() override;
     bool isAutoIncrement(const QString& table, const QString& column) override;
@@ -49,6 +50,7 @@ public:
     // Before a statement runs: a session the server dropped is opened again,
     // unless a transaction was under way in it (that is lost, and says so).
     void ensureSession();
+    bool inTransaction() const { return inTransaction_; }
     // Throws the failure a result reports, in the user's words.
     [[noreturn]] void raiseResult(pg_result* result) const;
     void statementRan(int changes, const QString& writtenTable);
@@ -71,6 +73,7 @@ private:
     explicit PgEngine(pg_conn* conn);
     void run(const char* sql);
     void loadCatalog();
+    void requireCodeComparison();
     QStringList names(const char* sql);
 
     pg_conn* conn_;
@@ -80,10 +83,15 @@ private:
     qlonglong lastInsertRowId_ = 0;
     qlonglong lastXmax_ = -1;
     bool inTransaction_ = false;
+    // Tables whose row id counters moved in the open transaction: the server
+    // keeps a counter's move when the rows that made it are rolled back.
+    QSet<QString> countersMoved_;
+    void followRowidsAgain();
     WriteListener listener_;
     server::Catalog catalog_;
     QHash<QPair<unsigned, int>, ColumnMeta> columns_;
     QSet<QString> identityColumns_; // "table.column", lower case
+    QStringList sessionTables_;
 };
 
 } // namespace db

@@ -34,6 +34,7 @@ public:
     bool isReadOnly() const override;
     bool changedElsewhere() override;
     void setWriteListener(WriteListener listener) override;
+    void keepPerSession(const QStringList&) override {}
     QStringList tableNames() override;
     QStringList indexNames() override;
     bool isAutoIncrement(const QString& table, const QString& column) override;

@@ -89,4 +89,14 @@ void copyTables(Connection& from, Connection& to, const QStringList& tables, con
     t.commit();
 }
 
+void replaceTables(Connection& from, Connection& to, const QStringList& emptied, const QStringList& tables,
+                   const CopyProgress& progress)
+{
+    Transaction t(to);
+    for (const QString& table : emptied)
+        to.execute(QStringLiteral("delete from %1").arg(table));
+    copyTables(from, to, tables, progress);
+    t.commit();
+}
+
 } // namespace db

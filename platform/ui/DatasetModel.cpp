@@ -6,6 +6,12 @@
 
 namespace ui {
 
+namespace {
+
+const QString kRemovedElsewhere = QStringLiteral("记录已被删除");
+
+} // namespace
+
 DatasetModel::DatasetModel(QObject* parent)
     : QAbstractTableModel(parent)
 {
@@ -123,6 +129,9 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     const int fi = fieldIndex(index.column());
     if (fi < 0)
         return {};
+    // Not an empty row that looks like a record: it says what became of it.
+    if (dataset_->rowRemovedElsewhere(index.row()))
+        return role == Qt::DisplayRole && index.column() == 0 ? QVariant(kRemovedElsewhere) : QVariant();
     switch (role) {
     case Qt::DisplayRole:
         return dataset_->displayText(index.row(), fi);
@@ -150,7 +159,8 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     const GridColumn* c = columnAt(index.column());
     const int fi = fieldIndex(index.column());
-    if (c && !c->readOnly && fi >= 0 && !dataset_->fields()[size_t(fi)].readOnly())
+    if (c && !c->readOnly && fi >= 0 && !dataset_->fields()[size_t(fi)].readOnly()
+        && !dataset_->rowRemovedElsewhere(index.row()))
         f |= Qt::ItemIsEditable;
     return f;
 }

@@ -72,6 +72,9 @@ DbGrid::DbGrid(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setReadOnly(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // The row numbers take their room while there are no rows too: a first
+    // row coming (an empty list given a row to type into) moves no column.
+    verticalHeader()->setMinimumWidth(shortListNumbersWidth(verticalHeader()));
 
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { followGrid(current); });
@@ -122,9 +125,12 @@ void DbGrid::setRowSelect(bool on)
 void DbGrid::setReadOnly(bool on)
 {
     readOnly_ = on;
+    // No editing on a click, even on the current cell: its editor would open
+    // a double-click interval later, losing the keys typed meanwhile and
+    // joining those typed after to the old value.
     setEditTriggers(on ? QAbstractItemView::NoEditTriggers
                        : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                             | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                             | QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(!on);
     if (hasFocus())
         standOnEditableCell();
@@ -134,18 +140,14 @@ bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     if (state() == EditingState)
         return QTableView::edit(index, trigger, event);
-    // A click on the current cell opens its editor a moment later, from a timer.
-    const bool clicked = std::exchange(clickedToEdit_, false) && trigger == AllEditTriggers;
-    const bool inPlace = clicked || trigger == EditKeyPressed || trigger == DoubleClicked;
+    const bool inPlace = trigger == EditKeyPressed || trigger == DoubleClicked;
     // A typed key goes to the editor once the cell's value is selected, and replaces it.
     const bool typed = trigger == AnyKeyPressed && event;
     if (!QTableView::edit(index, trigger, typed ? nullptr : event))
         return false;
     QWidget* editor = indexWidget(index);
-    if (!editor) {
-        clickedToEdit_ = trigger == SelectedClicked;
+    if (!editor)
         return true;
-    }
     if (QLineEdit* text = textBoxOf(editor)) {
         if (inPlace)
             text->end(false);

@@ -32,8 +32,8 @@ private:
 // Read-only by default; columns marked editable take typed values once the
 // grid is made editable, each cell within its field (see CellDelegate), and a
 // value its field refuses is named after its column's title. As in a
-// spreadsheet, a key typed on a cell starts a new value; F2, a double click or
-// a click on the current cell edit the value in place. Tab (and Enter, which
+// spreadsheet, a key typed on a cell starts a new value, however soon after a
+// click on it; F2 and a double click edit the value in place. Tab (and Enter, which
 // presses it) goes from one editable cell to the next, row after row, and
 // never wraps round to the top.
 class DbGrid : public QTableView {
@@ -105,7 +105,6 @@ private:
     DatasetModel* model_;
     bool readOnly_ = true;
     bool rowEntry_ = false;
-    bool clickedToEdit_ = false; // a click on the current cell asked for its editor
     bool syncing_ = false;
     int lastColumn_ = 0;     // the column last chosen in the grid
 };

@@ -4,11 +4,14 @@
 #include "platform/ui/Prompt.h"
 
 #include <QAbstractItemView>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTextEdit>
 
@@ -65,6 +68,16 @@ void leaveDateBoxOnTab(QWidget* w)
         date->setCurrentSectionIndex(date->sectionCount() - 1);
 }
 
+// A push or tool button takes Enter as a press; a check box or a radio
+// button is not ticked by it.
+QAbstractButton* pressedByEnter(QWidget* w)
+{
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    if (!button || qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+        return nullptr;
+    return button;
+}
+
 } // namespace
 
 void EnterAsTab::passOverOnEnter(QWidget* w)
@@ -105,10 +118,16 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* event)
     // elsewhere has chosen the next box itself.
     const QPointer<const QWidget> home = grid ? grid : target;
     const quint64 opened = windowsOpened();
-    QEvent* const outer = delivering_;
-    delivering_ = event;
-    QApplication::sendEvent(target, event);
-    delivering_ = outer;
+    if (QAbstractButton* button = pressedByEnter(target)) {
+        // Pressed here, once: a button outside a dialog ignores Enter, and
+        // one inside presses itself or passes it to the dialog's default.
+        button->click();
+    } else {
+        QEvent* const outer = delivering_;
+        delivering_ = event;
+        QApplication::sendEvent(target, event);
+        delivering_ = outer;
+    }
 
     auto moveOn = [this, window, home, opened] {
         if (windowsOpened() == opened && !focusLeft(home))

@@ -10,7 +10,8 @@ namespace ui {
 // Makes Enter move the focus like Tab in every window. While an instance
 // lives it filters the application's events: an Enter key press is first
 // delivered as usual (the focused control's own Enter handling runs: a line
-// edit's returnPressed, a dialog's default button, a grid's cell editor), and
+// edit's returnPressed, a dialog's default button, a grid's cell editor; a
+// focused push button is pressed, so Enter on "保存" saves), and
 // then a Tab key press goes to whatever control has the focus afterwards, in
 // the same window, so the focus moves on (or, in an editable grid, to the
 // next cell).

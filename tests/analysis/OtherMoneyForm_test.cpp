@@ -192,6 +192,25 @@ TYPED_TEST(OtherMoneyTest, AnAmountMustBeAWholeNumber)
     EXPECT_EQ(this->count("insifee"), 0);
 }
 
+TYPED_TEST(OtherMoneyTest, ARefusedAmountIsSelectedWholeSoTheAmountTypedNextReplacesIt)
+{
+    auto f = this->openForm();
+    click(*f, "cmd_add");
+    this->typeInto(this->noteBox(*f), QStringLiteral("房租"));
+    this->amountBox(*f)->setText("12.5"); // as a paste past the box's rule would
+    {
+        testui::PromptResponder prompts;
+        prompts.expect(Kind::Message, QStringLiteral("金额只能是整数"));
+        click(*f, "cmd_save");
+    }
+    ASSERT_EQ(QApplication::focusWidget(), this->amountBox(*f));
+    testui::typeAtFocus("30");
+    EXPECT_EQ(this->amountBox(*f)->text(), "30");
+    click(*f, "cmd_save");
+    EXPECT_EQ(f->mode(), FormMode::Null);
+    EXPECT_EQ(this->count("insifee", "serv_fee=30"), 1);
+}
+
 TYPED_TEST(OtherMoneyTest, ASignAloneLeftInTheAmountBoxGetsTheFormsMessageOnly)
 {
     auto f = this->openForm();

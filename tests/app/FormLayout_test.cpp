@@ -529,6 +529,22 @@ TEST_F(FormLayout, EveryFormKeepsItsSizeWhenEntryStartsOrItsListsFill)
     });
 }
 
+TEST_F(FormLayout, EveryQuickFindBoxShowsATenCharacterCodeWhole)
+{
+    ClosingEveryBox boxes;
+    forEachRecordForm([](const Position&, RecordForm& form) {
+        QWidget* group = form.controls().findGroup;
+        if (!group)
+            return;
+        for (const QLineEdit* box : group->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+            const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+            const int room = box->contentsRect().width() - 2 * frame - 4;
+            EXPECT_GE(room, box->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")))
+                << describe(box).toStdString() << " is " << box->width() << " px wide";
+        }
+    });
+}
+
 TEST_F(FormLayout, EntryStartsInABoxReadyForTypingAndEnterLeavesADateBoxAtOnce)
 {
     ClosingEveryBox boxes;

@@ -99,35 +99,52 @@ QString declaredType(const QString& type)
 
 class SchemaTest : public TestDb {};
 
+// The tables the database holds, without the file engine's own table of row
+// number counters.
+QStringList programTables(db::Connection& conn)
+{
+    QStringList tables;
+    for (const QString& table : conn.tableNames())
+        if (table.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) != 0)
+            tables << table.toLower();
+    tables.sort();
+    return tables;
+}
+
+// The columns of table as a select of all of them gives them: name and
+// declared type, in order.
+QStringList declaredColumns(db::Connection& conn, const QString& table)
+{
+    db::Statement st(conn, "select * from " + table + " where 1=0");
+    QStringList columns;
+    for (int i = 0; i < st.columnCount(); ++i)
+        columns << st.columnName(i).toLower() + u':' + st.columnDeclType(i);
+    return columns;
+}
+
 TEST_F(SchemaTest, HasTheTwentyFourTablesAndNoOthers)
 {
-    QStringList tables = conn().tableNames();
-    tables.removeAll(QStringLiteral("sqlite_sequence")); // the file engine's own
-    tables.sort();
     QStringList expected;
     for (const auto& [table, columns] : kTables)
         expected << table;
     expected.sort();
-    EXPECT_EQ(expected.size(), 24);
-    EXPECT_EQ(tables, expected);
+    EXPECT_EQ(programTables(conn()), expected);
 }
 
 TEST_F(SchemaTest, ColumnsAreDeclaredInOrderWithTheirTypes)
 {
-    SKIP_ON_SERVER("reads the file engine's catalogue (PRAGMA table_info)");
     for (const auto& [table, columns] : kTables) {
         SCOPED_TRACE(table.toStdString());
-        db::Statement st(conn(), "PRAGMA table_info(" + table + ")");
+        db::Statement st(conn(), "select * from " + table + " where 1=0");
         const QStringList expected = columns.split(u' ');
         int i = 0;
-        while (st.step()) {
-            ASSERT_LT(i, expected.size()) << "extra column " << st.value(1).toString().toStdString();
+        for (; i < st.columnCount(); ++i) {
+            ASSERT_LT(i, expected.size()) << "extra column " << st.columnName(i).toStdString();
             const QString name = expected[i].section(u':', 0, 0);
             const QString type = expected[i].section(u':', 1);
-            EXPECT_EQ(st.value(1).toString(), name);
-            EXPECT_EQ(st.value(2).toString(), declaredType(type)) << name.toStdString();
-            EXPECT_EQ(st.value(5).toInt() == 1, type == u"auto") << name.toStdString() << " primary key";
-            ++i;
+            EXPECT_EQ(st.columnName(i), name);
+            EXPECT_EQ(st.columnDeclType(i), declaredType(type)) << name.toStdString();
+            EXPECT_EQ(conn().isAutoIncrement(table, name), type == u"auto") << name.toStdString() << " row number";
         }
         EXPECT_EQ(i, expected.size());
     }
@@ -143,7 +160,6 @@ TEST_F(SchemaTest, RowNumbersAreAssignedByTheDatabase)
 
 TEST_F(SchemaTest, EveryTableHasRowids)
 {
-    SKIP_ON_SERVER("rowid is the file engine's");
     for (const auto& [table, columns] : kTables)
         EXPECT_NO_THROW(scalar("select rowid from " + table)) << table.toStdString();
 }
@@ -161,8 +177,9 @@ TEST_F(SchemaTest, TextLongerThanItsSizeIsRefused)
 
 TEST_F(SchemaTest, LedgerAmountsTakeNoFraction)
 {
-    EXPECT_THROW(exec("insert into insifee (serv_fee) values (12.5)"), db::Error);
-    EXPECT_THROW(exec("insert into insifee (should_gath) values (0.01)"), db::Error);
+    // The program binds every amount it writes.
+    EXPECT_THROW(exec("insert into insifee (serv_fee) values (:v)", {{"v", 12.5}}), db::Error);
+    EXPECT_THROW(exec("insert into insifee (should_gath) values (:v)", {{"v", 0.01}}), db::Error);
     exec("insert into insifee (serv_fee, should_gath) values (12, -3)");
     EXPECT_EQ(count("insifee", "serv_fee=12 and should_gath=-3"), 1);
 }
@@ -170,15 +187,23 @@ TEST_F(SchemaTest, LedgerAmountsTakeNoFraction)
 TEST_F(SchemaTest, SmallIntegersStayInSixteenBits)
 {
     EXPECT_THROW(exec("insert into serveitem (stylist_rate) values (32768)"), db::Error);
-    EXPECT_THROW(exec("insert into listtemp (rate_value) values (2.5)"), db::Error);
+    EXPECT_THROW(exec("insert into listtemp (rate_value) values (:v)", {{"v", 2.5}}), db::Error);
     exec("insert into serveitem (stylist_rate, assis_rate) values (-32768, 32767)");
     EXPECT_EQ(count("serveitem"), 1);
 }
 
 TEST_F(SchemaTest, DateTimesAreStoredInOneForm)
 {
-    EXPECT_THROW(exec("insert into insifee (bill_date) values ('2024-03-01')"), db::Error);
     EXPECT_THROW(exec("insert into insifee (bill_date) values ('01/03/2024 00:00:00')"), db::Error);
+    if (conn().isServer()) {
+        // A server holds dates as dates: a day without a time is its midnight.
+        exec("insert into insifee (bill_no, bill_date) values ('DAY', '2024-03-02')");
+        EXPECT_EQ(scalar("select bill_date from insifee where bill_no='DAY'").toString(), "2024-03-02 00:00:00");
+        exec("delete from insifee where bill_no='DAY'");
+    } else {
+        // The file compares dates as text, which a day without a time would spoil.
+        EXPECT_THROW(exec("insert into insifee (bill_date) values ('2024-03-01')"), db::Error);
+    }
     exec("insert into insifee (bill_date) values ('2024-03-01 00:00:00')");
     EXPECT_EQ(count("insifee", "bill_date between '2024-03-01 00:00:00' and '2024-03-31 00:00:00'"), 1);
 }
@@ -219,7 +244,7 @@ TEST_F(SchemaTest, PrintScratchTableTakesDocumentLinesUnchanged)
     EXPECT_EQ(count("outtemp"), 2);
     EXPECT_EQ(count("outtemp t", "exists (select 1 from outgoods g where g.in_id=t.in_id and "
                                  "g.gods_code=t.gods_code and g.sub_amou=t.sub_amou and g.unit_pric=t.unit_pric "
-                                 "and g.remark is t.remark)"),
+                                 "and (g.remark = t.remark or g.remark is null and t.remark is null))"),
               2);
     // Padding rows to a full page still numbers them.
     exec("insert into outtemp (bill_no) values ('20240301120000')");
@@ -234,7 +259,6 @@ TEST_F(SchemaTest, StockHasOneRowPerGoodsCode)
 
 TEST_F(SchemaTest, FiltersAndJoinsUseIndexes)
 {
-    SKIP_ON_SERVER("reads the file engine's query plans");
     const std::vector<std::pair<QString, QString>> lookups = {
         {"insifee", "card_no"},   {"insifee", "bill_no"},   {"insifee", "bill_date"}, {"insifee", "gath_type"},
         {"insifee", "serve_code"}, {"insider", "insi_code"}, {"insider", "card_no"},   {"serveitem", "serve_code"},
@@ -242,11 +266,24 @@ TEST_F(SchemaTest, FiltersAndJoinsUseIndexes)
         {"outgoods", "bill_no"},  {"inmain", "bill_date"},  {"powers", "user_id"},    {"charset", "charno"},
         {"storemain", "gods_code"},
     };
+    // The file engine tells which index it would read; the database in use
+    // has the same indexes as a new file.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    createDatabase(dir.path());
+    db::Connection file;
+    file.open(localDatabasePath(dir.path()), databaseKey());
     for (const auto& [table, column] : lookups) {
-        db::Statement plan(conn(), "explain query plan select * from " + table + " where " + column + "='x'");
+        db::Statement plan(file, "explain query plan select * from " + table + " where " + column + "='x'");
         ASSERT_TRUE(plan.step());
         EXPECT_TRUE(plan.value(3).toString().contains(u"INDEX")) << (table + "." + column).toStdString();
     }
+    QStringList present;
+    for (const QString& index : conn().indexNames())
+        present << index.toLower();
+    for (const QString& index : file.indexNames())
+        if (!index.startsWith(QLatin1String("sqlite_")))
+            EXPECT_TRUE(present.contains(index.toLower())) << index.toStdString();
 }
 
 TEST_F(SchemaTest, NewDatabaseCarriesTheMessageCatalogue)
@@ -286,10 +323,29 @@ TEST_F(SchemaTest, FirstUserIsAnEmployeeWithEveryRight)
 
 TEST_F(SchemaTest, TheDatabaseLivesInTheProgramFoldersDataFolder)
 {
-    SKIP_ON_SERVER("the database file");
+    if (conn().isServer())
+        GTEST_SKIP() << "the database file of a single PC";
     EXPECT_EQ(sys::programFolder(), folder());
     EXPECT_EQ(databasePath(), folder() + "data/orbenta.db");
     EXPECT_TRUE(QFile::exists(databasePath()));
+}
+
+TEST_F(SchemaTest, ANewFileAndTheDatabaseInUseHaveTheSameColumns)
+{
+    if (!conn().isServer())
+        GTEST_SKIP() << "needs a server: compares a server's tables with a new database file";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    createDatabase(dir.path());
+    db::Connection file;
+    file.open(localDatabasePath(dir.path()), databaseKey());
+    const QStringList tables = programTables(conn());
+    EXPECT_EQ(programTables(file), tables);
+    for (const QString& table : tables) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(declaredColumns(conn(), table).join(u' ').toStdString(),
+                  declaredColumns(file, table).join(u' ').toStdString());
+    }
 }
 
 class CreateDatabaseTest : public ::testing::Test {
@@ -300,7 +356,6 @@ protected:
 
 TEST_F(CreateDatabaseTest, FileIsUnreadableWithoutTheKey)
 {
-    SKIP_ON_SERVER("creates and reads a database file");
     createDatabase(folder());
     const QString path = localDatabasePath(folder());
 
@@ -330,7 +385,6 @@ TEST_F(CreateDatabaseTest, FileIsUnreadableWithoutTheKey)
 
 TEST_F(CreateDatabaseTest, RefusesAnExistingFileAndLeavesItAlone)
 {
-    SKIP_ON_SERVER("creates a database file");
     createDatabase(folder());
     {
         db::Connection conn;
@@ -346,7 +400,6 @@ TEST_F(CreateDatabaseTest, RefusesAnExistingFileAndLeavesItAlone)
 
 TEST_F(CreateDatabaseTest, AcceptsAFolderWithoutItsTrailingSeparator)
 {
-    SKIP_ON_SERVER("creates a database file");
     createDatabase(dir.path());
     EXPECT_TRUE(QFile::exists(dir.path() + "/data/orbenta.db"));
 }

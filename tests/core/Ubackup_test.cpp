@@ -103,7 +103,6 @@ TEST_F(BackupFormTest, TheBackupButtonFollowsTheAddRightAtPosition37)
 
 TEST_F(BackupFormTest, BackupWritesACopyThatOpensWithTheKey)
 {
-    SKIP_ON_SERVER("a backup is a copy of the database file");
     TFrmBackUp f;
     chooseFolder(f, target.path());
     EXPECT_EQ(f.folder(), target.path());
@@ -118,7 +117,6 @@ TEST_F(BackupFormTest, BackupWritesACopyThatOpensWithTheKey)
 
 TEST_F(BackupFormTest, BackingUpTwiceLeavesOneNewerCopy)
 {
-    SKIP_ON_SERVER("a backup is a copy of the database file");
     TFrmBackUp f;
     chooseFolder(f, target.path());
     ASSERT_EQ(backUp(f), QStringLiteral("数据备份完毕"));
@@ -130,7 +128,6 @@ TEST_F(BackupFormTest, BackingUpTwiceLeavesOneNewerCopy)
 
 TEST_F(BackupFormTest, NoBackupWhileAWriteIsInProgress)
 {
-    SKIP_ON_SERVER("a backup is a copy of the database file");
     TFrmBackUp f;
     chooseFolder(f, target.path());
     db::Transaction writing(conn());
@@ -144,7 +141,8 @@ TEST_F(BackupFormTest, NoBackupWhileAWriteIsInProgress)
 
 TEST_F(BackupFormTest, TheDatabasesOwnFolderIsRefusedAndTheDatabaseKeepsWorking)
 {
-    SKIP_ON_SERVER("a backup is a copy of the database file");
+    if (conn().isServer())
+        GTEST_SKIP() << "a database on a server has no folder of its own";
     TFrmBackUp f;
     f.DL->setText(QDir::toNativeSeparators(folder() + "data"));
     const QString shown = backUp(f);
@@ -157,7 +155,6 @@ TEST_F(BackupFormTest, TheDatabasesOwnFolderIsRefusedAndTheDatabaseKeepsWorking)
 
 TEST_F(BackupFormTest, AFolderThatDoesNotExistIsReported)
 {
-    SKIP_ON_SERVER("a backup is a copy of the database file");
     TFrmBackUp f;
     f.DL->setText(QDir(target.path()).filePath("missing"));
     EXPECT_TRUE(backUp(f).startsWith(QStringLiteral("数据备份错误")));
@@ -166,7 +163,8 @@ TEST_F(BackupFormTest, AFolderThatDoesNotExistIsReported)
 
 TEST_F(BackupFormTest, AnEarlierBackupStaysWhenTheNewCopyFails)
 {
-    SKIP_ON_SERVER("a backup is a copy of the database file");
+    if (conn().isServer())
+        GTEST_SKIP() << "damages the database file";
     TFrmBackUp f;
     chooseFolder(f, target.path());
     ASSERT_EQ(backUp(f), QStringLiteral("数据备份完毕"));
@@ -182,9 +180,50 @@ TEST_F(BackupFormTest, AnEarlierBackupStaysWhenTheNewCopyFails)
     EXPECT_EQ(filesIn(target.path()), QStringList{"orbenta.db"});
 }
 
+TEST_F(BackupFormTest, TheBackupHoldsEveryRowOfEveryTableAsTheDatabaseDoes)
+{
+    addSampleData();
+    TFrmBackUp f;
+    chooseFolder(f, target.path());
+    ASSERT_EQ(backUp(f), QStringLiteral("数据备份完毕"));
+    EXPECT_EQ(filesIn(target.path()), QStringList{"orbenta.db"});
+
+    db::Connection backup;
+    backup.open(backupPath(), databaseKey());
+    QStringList tables = conn().tableNames();
+    QStringList theirs = backup.tableNames();
+    // The file engine's own table of row number counters.
+    tables.removeAll(QStringLiteral("sqlite_sequence"));
+    theirs.removeAll(QStringLiteral("sqlite_sequence"));
+    tables.sort();
+    theirs.sort();
+    EXPECT_EQ(theirs.join(u' ').toStdString(), tables.join(u' ').toStdString());
+    ASSERT_EQ(tables.size(), 24);
+    for (const QString& table : tables) {
+        SCOPED_TRACE(table.toStdString());
+        // Every row with its own row number and every value, in either database.
+        const QString rows = QStringLiteral("select rowid, * from %1 order by rowid").arg(table);
+        db::Statement mine(conn(), rows);
+        db::Statement copied(backup, rows);
+        ASSERT_EQ(copied.columnCount(), mine.columnCount());
+        int n = 0;
+        while (mine.step()) {
+            ASSERT_TRUE(copied.step()) << "row " << n << " missing";
+            for (int c = 0; c < mine.columnCount(); ++c)
+                EXPECT_EQ(copied.value(c).toString(), mine.value(c).toString()) << mine.columnName(c).toStdString();
+            ++n;
+        }
+        EXPECT_FALSE(copied.step()) << "rows added";
+    }
+    // It is the program's database, and new rows are numbered after the copied ones.
+    const qlonglong last = backup.scalar(QStringLiteral("select max(in_id) from insider")).toLongLong();
+    ASSERT_GT(last, 0);
+    backup.execute(QStringLiteral("insert into insider (insi_code) values ('NEW')"));
+    EXPECT_EQ(backup.scalar(QStringLiteral("select in_id from insider where insi_code='NEW'")).toLongLong(), last + 1);
+}
+
 TEST_F(BackupFormTest, ABackupThatCannotTakeItsPlaceIsReportedInChinese)
 {
-    SKIP_ON_SERVER("a backup is a copy of the database file");
     // A folder of the backup's name holds the place the copy would take.
     ASSERT_TRUE(QDir(target.path()).mkpath(QStringLiteral("orbenta.db/kept")));
     TFrmBackUp f;
@@ -199,7 +238,6 @@ TEST_F(BackupFormTest, ABackupThatCannotTakeItsPlaceIsReportedInChinese)
 
 TEST_F(BackupFormTest, WhatAnInterruptedBackupLeftGoesAtTheNextBackupAndNothingElse)
 {
-    SKIP_ON_SERVER("a backup is a copy of the database file");
     TFrmBackUp f;
     chooseFolder(f, target.path());
     // What a crash at each step would leave in the folder, kept aside.

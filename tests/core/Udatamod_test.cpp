@@ -208,10 +208,11 @@ TEST_F(DataModuleOnDatabase, DeclaredColumnsMatchTheirTables)
         ++checked;
         std::map<QString, std::pair<FieldType, int>> table;
         QStringList order;
-        db::Statement info(conn(), "PRAGMA table_info(" + m.captured(2) + ")");
-        while (info.step()) {
-            table[info.value(1).toString()] = fieldTypeOf(info.value(2).toString(), info.value(5).toInt() == 1);
-            order << info.value(1).toString();
+        db::Statement info(conn(), "select * from " + m.captured(2) + " where 1=0");
+        for (int i = 0; i < info.columnCount(); ++i) {
+            const QString column = info.columnName(i);
+            table[column] = fieldTypeOf(info.columnDeclType(i), conn().isAutoIncrement(m.captured(2), column));
+            order << column;
         }
         QStringList names;
         for (const FieldDef* f : data) {

@@ -29,8 +29,6 @@ const QString kAllRights = QStringLiteral("1111111111111111111111111111111111111
 const QString kWrong = QStringLiteral("用户名或密码错误！");
 const QString kCannotOpen = QStringLiteral("数据库无法打开");
 const QString kServerPrompt = QStringLiteral("请输入数据库所在服务器名称或地址：");
-// A login on the local network type, or on a file server, opens the database file.
-constexpr char kLogsInOnTheFile[] = "logs in on the database file";
 
 // Whether the application has been asked to end: an event loop started now
 // returns at once instead of running until its own exit.
@@ -49,6 +47,12 @@ void forgetRequestToEnd()
     QCoreApplication::exec();
 }
 
+// The tests of a login that opens a database file, and look into that file,
+// run where the test database is one.
+#define SKIP_WITHOUT_THE_FILE()                                                                                    \
+    if (onServer)                                                                                                  \
+    GTEST_SKIP() << "logs in on the database file of a single PC or a file server"
+
 // The login window over a fresh database whose connection is still closed,
 // as it stands at start-up.
 class Login : public TestDb {
@@ -56,6 +60,7 @@ protected:
     void SetUp() override
     {
         TestDb::SetUp();
+        onServer = conn().isServer();
         conn().close();
         ResetProgramState();
         TerminateRequested = false;
@@ -119,6 +124,7 @@ protected:
     }
 
     std::unique_ptr<TFrmLogin> form;
+    bool onServer = false;
     std::function<void(int)> savedHalt;
     std::optional<int> haltCode;
 };
@@ -141,7 +147,7 @@ TEST_F(Login, StartsUnconnectedOnTheLocalFile)
 
 TEST_F(Login, TheFirstUserLogsInAndGetsEveryRight)
 {
-    SKIP_ON_SERVER(kLogsInOnTheFile);
+    SKIP_WITHOUT_THE_FILE();
     attempt("admin", "admin");
     ASSERT_TRUE(loggedIn());
     for (const QString* rights : {&PowUse, &PowAdd, &PowEdit, &PowDele, &PowChek, &PowFind, &PowPrin})
@@ -156,7 +162,7 @@ TEST_F(Login, TheFirstUserLogsInAndGetsEveryRight)
 
 TEST_F(Login, ADatabaseOfAnEarlierVersionGainsTheIndexesItLacks)
 {
-    SKIP_ON_SERVER(kLogsInOnTheFile);
+    SKIP_WITHOUT_THE_FILE();
     // A table gone from a damaged file keeps its index out, not the others.
     prepare("drop index idx_insifee_stylist_type_date; drop index idx_outmain_rela_type_date; drop table storchek");
     attempt("admin", "admin");
@@ -169,7 +175,7 @@ TEST_F(Login, ADatabaseOfAnEarlierVersionGainsTheIndexesItLacks)
 
 TEST_F(Login, RecordsTheFullPathOfTheLocalFile)
 {
-    SKIP_ON_SERVER(kLogsInOnTheFile);
+    SKIP_WITHOUT_THE_FILE();
     writeDataSource("elsewhere");
     attempt("admin", "admin");
     ASSERT_TRUE(loggedIn());
@@ -178,7 +184,7 @@ TEST_F(Login, RecordsTheFullPathOfTheLocalFile)
 
 TEST_F(Login, CopiesLeftByAnInterruptedBackupOrRestoreGoOnceTheDatabaseOpens)
 {
-    SKIP_ON_SERVER(kLogsInOnTheFile);
+    SKIP_WITHOUT_THE_FILE();
     const QDir data(folder() + "data");
     // As a backup or a restore names its copies and the database it puts aside.
     const QStringList leftovers{"orbenta.db.copying.QwErTy.tmp", "orbenta.db.previous.AsDfGh.tmp"};
@@ -199,7 +205,7 @@ TEST_F(Login, CopiesLeftByAnInterruptedBackupOrRestoreGoOnceTheDatabaseOpens)
 
 TEST_F(Login, EachRightsColumnFillsItsOwnString)
 {
-    SKIP_ON_SERVER(kLogsInOnTheFile);
+    SKIP_WITHOUT_THE_FILE();
     prepare("insert into powers (user_id, password, pow_use, pow_add, pow_edit, pow_dele, pow_chek, pow_find, pow_prin)"
             " values ('张三', '密码', '1', '01', '001', '0001', '00001', '000001', '0000001')");
     attempt("张三", "密码");
@@ -216,7 +222,7 @@ TEST_F(Login, EachRightsColumnFillsItsOwnString)
 
 TEST_F(Login, AUserWithoutRightsLogsInWithEmptyStrings)
 {
-    SKIP_ON_SERVER(kLogsInOnTheFile);
+    SKIP_WITHOUT_THE_FILE();
     PowUse = QStringLiteral("stale");
     prepare("insert into powers (user_id, password) values ('clerk', 'pw')");
     attempt("clerk", "pw");
@@ -228,7 +234,7 @@ TEST_F(Login, AUserWithoutRightsLogsInWithEmptyStrings)
 
 TEST_F(Login, AUserSavedWithoutAPasswordLogsInWithAnEmptyOne)
 {
-    SKIP_ON_SERVER(kLogsInOnTheFile);
+    SKIP_WITHOUT_THE_FILE();
     prepare("insert into powers (user_id, password) values ('clerk', null)");
     attempt("clerk", "");
     ASSERT_TRUE(loggedIn());
@@ -237,7 +243,7 @@ TEST_F(Login, AUserSavedWithoutAPasswordLogsInWithAnEmptyOne)
 
 TEST_F(Login, EnterInThePasswordBoxCountsAsOk)
 {
-    SKIP_ON_SERVER(kLogsInOnTheFile);
+    SKIP_WITHOUT_THE_FILE();
     type("admin", "admin");
     form->Edit2->setFocus();
     QTest::keyClick(form->Edit2, Qt::Key_Return);
@@ -248,7 +254,7 @@ TEST_F(Login, EnterInThePasswordBoxCountsAsOk)
 
 TEST_F(Login, EnterCountsOnceWithEnterAsTabInstalled)
 {
-    SKIP_ON_SERVER(kLogsInOnTheFile);
+    SKIP_WITHOUT_THE_FILE();
     ui::EnterAsTab enterAsTab;
     testui::PromptResponder prompts;
     prompts.expect(kWrong);
@@ -264,7 +270,7 @@ TEST_F(Login, EnterCountsOnceWithEnterAsTabInstalled)
 
 TEST_F(Login, TypedNamesAndPasswordsAreTrimmed)
 {
-    SKIP_ON_SERVER(kLogsInOnTheFile);
+    SKIP_WITHOUT_THE_FILE();
     attempt("  admin ", " admin  ");
     ASSERT_TRUE(loggedIn());
     EXPECT_EQ(CurrentUser, QStringLiteral("admin"));
@@ -272,7 +278,7 @@ TEST_F(Login, TypedNamesAndPasswordsAreTrimmed)
 
 TEST_F(Login, RefusesWhatDoesNotMatchExactly)
 {
-    SKIP_ON_SERVER(kLogsInOnTheFile);
+    SKIP_WITHOUT_THE_FILE();
     struct Row {
         const char* name;
         const char* user;
@@ -313,7 +319,7 @@ TEST_F(Login, RefusesWhatDoesNotMatchExactly)
 // database that will not open like every other failure.
 TEST_F(Login, ARefusalAndAFailureEachShowTheirKindsCaptionAndIcon)
 {
-    SKIP_ON_SERVER(kLogsInOnTheFile);
+    SKIP_WITHOUT_THE_FILE();
     testui::PromptResponder prompts;
     ASSERT_TRUE(QFile::rename(databasePath(), databasePath() + ".away"));
     prompts.expect(Kind::Error, kCannotOpen);
@@ -330,7 +336,7 @@ TEST_F(Login, ARefusalAndAFailureEachShowTheirKindsCaptionAndIcon)
 
 TEST_F(Login, TwoWrongThenRightLogsInAndEndsTheProgram)
 {
-    SKIP_ON_SERVER(kLogsInOnTheFile);
+    SKIP_WITHOUT_THE_FILE();
     testui::PromptResponder prompts;
     prompts.expect(kWrong).expect(kWrong);
     attempt("admin", "one");
@@ -350,7 +356,7 @@ TEST_F(Login, TwoWrongThenRightLogsInAndEndsTheProgram)
 
 TEST_F(Login, TheThirdPressEndsTheProgramWhateverItsResult)
 {
-    SKIP_ON_SERVER(kLogsInOnTheFile);
+    SKIP_WITHOUT_THE_FILE();
     testui::PromptResponder prompts;
     prompts.expect(kWrong).expect(kWrong).expect(kWrong);
     attempt("admin", "one");
@@ -372,7 +378,7 @@ TEST_F(Login, ARequestToEndCanBeForgottenForTheNextTest)
 
 TEST_F(Login, AMissingDatabaseFileIsReportedAndNothingMore)
 {
-    SKIP_ON_SERVER(kLogsInOnTheFile);
+    SKIP_WITHOUT_THE_FILE();
     ASSERT_TRUE(QFile::rename(databasePath(), databasePath() + ".away"));
     {
         testui::PromptResponder prompts;
@@ -393,7 +399,7 @@ TEST_F(Login, AMissingDatabaseFileIsReportedAndNothingMore)
 
 TEST_F(Login, AFileThatWillNotOpenIsReported)
 {
-    SKIP_ON_SERVER(kLogsInOnTheFile);
+    SKIP_WITHOUT_THE_FILE();
     struct Row {
         const char* name;
         std::function<void(const QString& path)> make;
@@ -428,7 +434,7 @@ TEST_F(Login, AFileThatWillNotOpenIsReported)
 
 TEST_F(Login, AWriteProtectedDatabaseIsReportedAndNotAccepted)
 {
-    SKIP_ON_SERVER(kLogsInOnTheFile);
+    SKIP_WITHOUT_THE_FILE();
     struct Row {
         const char* name;
         QString path;
@@ -457,7 +463,7 @@ TEST_F(Login, AWriteProtectedDatabaseIsReportedAndNotAccepted)
 
 TEST_F(Login, AMissingPowersTableIsADatabaseError)
 {
-    SKIP_ON_SERVER(kLogsInOnTheFile);
+    SKIP_WITHOUT_THE_FILE();
     prepare("drop table powers");
     testui::PromptResponder prompts;
     prompts.expect(Kind::Error, kCannotOpen);
@@ -473,7 +479,7 @@ TEST_F(Login, AMissingPowersTableIsADatabaseError)
 // stays, and the next press opens the real file once it is back.
 TEST_F(Login, AFileWithoutTheProgramsDatabaseIsNoConnection)
 {
-    SKIP_ON_SERVER(kLogsInOnTheFile);
+    SKIP_WITHOUT_THE_FILE();
     struct Row {
         const char* name;
         std::function<void(const QString& path)> make;
@@ -562,7 +568,7 @@ TEST_F(Login, AServerThatCannotBeReachedIsReportedAndTheNextPressTriesAgain)
 
 TEST_F(Login, AFileServerWithoutADataSourceAsksForIt)
 {
-    SKIP_ON_SERVER(kLogsInOnTheFile);
+    SKIP_WITHOUT_THE_FILE();
     NetType = QStringLiteral("fs_server");
     {
         testui::PromptResponder prompts;
@@ -595,7 +601,7 @@ TEST_F(Login, AFileServerWithoutADataSourceAsksForIt)
 
 TEST_F(Login, AFileServerOpensTheRecordedDataSource)
 {
-    SKIP_ON_SERVER(kLogsInOnTheFile);
+    SKIP_WITHOUT_THE_FILE();
     writeDataSource(databasePath());
     NetType = QStringLiteral("fs_server");
     attempt("admin", "admin");

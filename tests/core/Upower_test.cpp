@@ -13,8 +13,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -140,7 +142,7 @@ TEST_F(PowerFormTest, OpensOnTheUsersWithTheRightsGridOfTheFunctionTable)
     for (const FunctionPosition& p : FunctionPositions())
         EXPECT_LT(f.SGrid->fontMetrics().horizontalAdvance(p.function), f.SGrid->columnWidth(0) - 6) << p.position;
     EXPECT_EQ(f.SGrid->columnWidth(7), 60);
-    EXPECT_EQ(f.SGrid->rowHeight(0), 22);
+    EXPECT_EQ(f.SGrid->horizontalHeader()->height(), 22);
     const QStringList titles{"使用", "新增", "修改", "删除", "复核", "查询", "打印"};
     for (int c = 1; c <= 7; ++c)
         EXPECT_EQ(f.SGrid->item(0, c)->text(), titles[c - 1]);
@@ -151,6 +153,20 @@ TEST_F(PowerFormTest, OpensOnTheUsersWithTheRightsGridOfTheFunctionTable)
     // admin holds every right.
     for (int c = 1; c <= 7; ++c)
         EXPECT_EQ(shown(f, c), QString(38, u'1')) << c;
+}
+
+TEST_F(PowerFormTest, TheRightsTitlesStayInViewWhenTheLowerFunctionsAreScrolledTo)
+{
+    TFrmPower f;
+    show(f);
+    clickCell(f, 1, 38); // the last function, scrolled into view
+    QHeaderView* titles = f.SGrid->horizontalHeader();
+    ASSERT_TRUE(titles->isVisible());
+    const QStringList expected{"使用", "新增", "修改", "删除", "复核", "查询", "打印"};
+    for (int c = 1; c <= 7; ++c)
+        EXPECT_EQ(f.SGrid->model()->headerData(c, Qt::Horizontal).toString(), expected[c - 1]) << c;
+    EXPECT_EQ(titles->height(), 22);
+    EXPECT_GT(f.SGrid->verticalScrollBar()->value(), 0) << "the list did scroll";
 }
 
 TEST_F(PowerFormTest, EachCheckBoxSitsOverItsColumn)

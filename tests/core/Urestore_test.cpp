@@ -114,7 +114,6 @@ TEST_F(RestoreFormTest, TheRestoreButtonFollowsTheAddRightAtPosition38)
 
 TEST_F(RestoreFormTest, TheFileListFollowsTheChosenFolder)
 {
-    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
     backUpNow();
     writeFile(QDir(backups.path()).filePath("other.db"), "x");
     writeFile(QDir(backups.path()).filePath("notes.txt"), "x");
@@ -129,7 +128,6 @@ TEST_F(RestoreFormTest, TheFileListFollowsTheChosenFolder)
 
 TEST_F(RestoreFormTest, RestoreBringsBackTheBackedUpDataAndTheProgramKeepsWorking)
 {
-    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
     backUpNow();
     addLaterRow();
     dataMod().EmployeeQ.setSql(QStringLiteral("select * from employee"));
@@ -149,13 +147,13 @@ TEST_F(RestoreFormTest, RestoreBringsBackTheBackedUpDataAndTheProgramKeepsWorkin
     EXPECT_TRUE(staff.locate(QStringLiteral("empl_code"), QStringLiteral("R1")));
     exec("insert into employee (empl_code, empl_name) values ('AFTER', '恢复后')");
     EXPECT_EQ(count("employee", "empl_code='AFTER'"), 1);
-    // Nothing is left beside the database.
-    EXPECT_EQ(dataFolderFiles(), QStringList{"orbenta.db"});
+    // Nothing is left beside the database file.
+    if (!conn().isServer())
+        EXPECT_EQ(dataFolderFiles(), QStringList{"orbenta.db"});
 }
 
 TEST_F(RestoreFormTest, TheUsersFormShowsTheRestoredUsers)
 {
-    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
     exec("insert into powers (user_id, password, pow_use) values ('R1', 'x', '1')");
     backUpNow();
     exec("delete from powers where user_id='R1'");
@@ -168,7 +166,6 @@ TEST_F(RestoreFormTest, TheUsersFormShowsTheRestoredUsers)
 
 TEST_F(RestoreFormTest, AFolderWithoutDatabaseFilesHasNothingToRestore)
 {
-    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
     addLaterRow();
     EXPECT_EQ(restore(backups.path()), QStringLiteral("无数据可恢复"));
     EXPECT_EQ(count("employee", "empl_code='LATER'"), 1);
@@ -176,7 +173,6 @@ TEST_F(RestoreFormTest, AFolderWithoutDatabaseFilesHasNothingToRestore)
 
 TEST_F(RestoreFormTest, ADatabaseFileOfAnotherNameIsNoBackup)
 {
-    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
     backUpNow();
     ASSERT_TRUE(QFile::rename(backupPath(), QDir(backups.path()).filePath("copy.db")));
     addLaterRow();
@@ -187,7 +183,6 @@ TEST_F(RestoreFormTest, ADatabaseFileOfAnotherNameIsNoBackup)
 
 TEST_F(RestoreFormTest, AFileThatIsNoKeyedDatabaseIsRefusedAndTheCurrentDataStays)
 {
-    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
     struct Case {
         const char* name;
         std::function<void(const QString&)> make;
@@ -221,13 +216,15 @@ TEST_F(RestoreFormTest, AFileThatIsNoKeyedDatabaseIsRefusedAndTheCurrentDataStay
         ASSERT_TRUE(conn().isOpen());
         EXPECT_EQ(count("employee", "empl_code='LATER'"), 1);
         EXPECT_TRUE(staff.isActive());
-        EXPECT_EQ(dataFolderFiles(), QStringList{"orbenta.db"});
+        if (!conn().isServer())
+            EXPECT_EQ(dataFolderFiles(), QStringList{"orbenta.db"});
     }
 }
 
 TEST_F(RestoreFormTest, AFailedReopeningPutsThePreviousDatabaseBack)
 {
-    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
+    if (conn().isServer())
+        GTEST_SKIP() << "a database on a server is not closed and reopened";
     backUpNow();
     addLaterRow();
     int attempts = 0;
@@ -246,7 +243,8 @@ TEST_F(RestoreFormTest, AFailedReopeningPutsThePreviousDatabaseBack)
 
 TEST_F(RestoreFormTest, APreviousDatabaseThatCannotGoBackIsKeptAndStaysInUse)
 {
-    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
+    if (conn().isServer())
+        GTEST_SKIP() << "a database on a server is not closed and reopened";
     backUpNow();
     addLaterRow();
     int attempts = 0;
@@ -271,7 +269,8 @@ TEST_F(RestoreFormTest, APreviousDatabaseThatCannotGoBackIsKeptAndStaysInUse)
 
 TEST_F(RestoreFormTest, ACrashAtAnyStepLeavesAWholeDatabaseInPlace)
 {
-    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
+    if (conn().isServer())
+        GTEST_SKIP() << "swaps the database file";
     backUpNow();
     addLaterRow();
     const QFileDevice::Permissions permissions = QFileInfo(databasePath()).permissions();
@@ -288,7 +287,8 @@ TEST_F(RestoreFormTest, ACrashAtAnyStepLeavesAWholeDatabaseInPlace)
 
 TEST_F(RestoreFormTest, WhatAnInterruptedRestoreLeftGoesAtTheNextRestoreAndNothingElse)
 {
-    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
+    if (conn().isServer())
+        GTEST_SKIP() << "looks at the files beside the database file";
     backUpNow();
     const QString data = folder() + "data";
     // What a crash at each step would leave beside the database, kept aside.
@@ -314,9 +314,45 @@ TEST_F(RestoreFormTest, WhatAnInterruptedRestoreLeftGoesAtTheNextRestoreAndNothi
     EXPECT_EQ(count("employee", "empl_code='LATER'"), 0);
 }
 
+TEST_F(RestoreFormTest, ABackupThatFailsToLoadLeavesEveryRowAsItWasAndTheProgramKeepsWorking)
+{
+    if (!conn().isServer())
+        GTEST_SKIP() << "needs a server: a file is restored by swapping whole files";
+    addSampleData();
+    backUpNow();
+    addLaterRow();
+    exec("insert into insider (insi_code) values ('LATER')");
+    const int insiders = count("insider");
+    const int employees = count("employee");
+    // Two stock rows for one goods code: the server refuses the stock table,
+    // after the tables before it have been loaded.
+    {
+        db::Connection backup;
+        backup.open(backupPath(), databaseKey());
+        const QStringList indexes = backup.indexNames();
+        for (const QString& index : indexes)
+            if (index.contains(QStringLiteral("storemain"), Qt::CaseInsensitive))
+                backup.execute(QStringLiteral("drop index %1").arg(index));
+        backup.execute(QStringLiteral("insert into storemain (gods_code, gods_amou) values ('TWICE', 1)"));
+        backup.execute(QStringLiteral("insert into storemain (gods_code, gods_amou) values ('TWICE', 2)"));
+    }
+    const QString shown = restore(backups.path());
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("数据恢复错误"))) << shown.toStdString();
+    EXPECT_EQ(count("employee", "empl_code='LATER'"), 1);
+    EXPECT_EQ(count("employee"), employees);
+    EXPECT_EQ(count("insider"), insiders);
+    EXPECT_EQ(count("insider", "insi_code='LATER'"), 1);
+    EXPECT_EQ(count("storemain", "gods_code='TWICE'"), 0);
+    EXPECT_EQ(conn().transactionDepth(), 0);
+    // New rows still get numbers of their own.
+    exec("insert into employee (empl_code, empl_name) values ('AFTER', '恢复后')");
+    exec("insert into insider (insi_code) values ('AFTER')");
+    EXPECT_EQ(count("employee", "empl_code='AFTER'"), 1);
+    EXPECT_EQ(count("insider"), insiders + 1);
+}
+
 TEST_F(RestoreFormTest, NoRestoreWhileAWriteIsInProgress)
 {
-    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
     backUpNow();
     db::Transaction writing(conn());
     addLaterRow();
@@ -327,7 +363,8 @@ TEST_F(RestoreFormTest, NoRestoreWhileAWriteIsInProgress)
 
 TEST_F(RestoreFormTest, AJournalBesideTheDatabaseStopsTheSwap)
 {
-    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
+    if (conn().isServer())
+        GTEST_SKIP() << "a journal beside the database file";
     backUpNow();
     addLaterRow();
     writeFile(databasePath() + "-journal", QByteArray());
@@ -339,7 +376,8 @@ TEST_F(RestoreFormTest, AJournalBesideTheDatabaseStopsTheSwap)
 
 TEST_F(RestoreFormTest, TheDatabaseCannotBeRestoredFromItself)
 {
-    SKIP_ON_SERVER("a restore puts a backed-up database file in place of the file in use");
+    if (conn().isServer())
+        GTEST_SKIP() << "a database on a server is no file to pick";
     addLaterRow();
     EXPECT_TRUE(restore(folder() + "data").startsWith(QStringLiteral("数据恢复错误")));
     EXPECT_EQ(count("employee", "empl_code='LATER'"), 1);

@@ -304,6 +304,31 @@ TEST_F(UserFormTest, CustomPaperSizesWithinTheLimitsAreSavedOthersRefused)
     }
 }
 
+TEST_F(UserFormTest, ARefusedPaperSizeIsSelectedWholeSoTheSizeTypedNextReplacesIt)
+{
+    TFrmUser f;
+    show(f);
+    click(f.controls().cmd_edit);
+    choosePaper(f, "自定义");
+    clearAndType(f.widthBox(), "30");
+    clearAndType(f.lengthBox(), "600");
+    f.lengthBox()->setFocus();
+    prompts.expect(testui::PromptResponder::Kind::Message, QStringLiteral("纸张宽度不合适"));
+    click(f.controls().cmd_save);
+    prompts.verify();
+    ASSERT_EQ(QApplication::focusWidget(), f.widthBox());
+    testui::typeAtFocus("210");
+    prompts.expect(testui::PromptResponder::Kind::Message, QStringLiteral("纸张长度不合适"));
+    click(f.controls().cmd_save);
+    prompts.verify();
+    ASSERT_EQ(QApplication::focusWidget(), f.lengthBox());
+    testui::typeAtFocus("297");
+    click(f.controls().cmd_save);
+    EXPECT_EQ(f.mode(), FormMode::Null);
+    EXPECT_EQ(ini().readInt("pagesize", "page_width", 0), 210);
+    EXPECT_EQ(ini().readInt("pagesize", "page_length", 0), 297);
+}
+
 TEST_F(UserFormTest, ANumberThatIsNotWholeRefusesTheSaveBeforeAnythingIsWritten)
 {
     struct Case {
@@ -513,6 +538,35 @@ TEST_F(UserFormTest, EntriesTypedWithEnterEachTakeANewRow)
     while (st.step())
         saved << st.value(0).toString() + " " + st.value(1).toString();
     EXPECT_EQ(saved, (QStringList{"01 剪发", "02 烫染", "03 护理"}));
+}
+
+TEST_F(UserFormTest, EntriesTypedRightAfterAClickOnTheCodeCellKeepEveryKey)
+{
+    ui::EnterAsTab enterAsTab; // as in the program
+    TFrmUser f;
+    show(f);
+    click(f.controls().cmd_edit);
+    ui::DbGrid* kinds = f.listGrid("KindDefiQ");
+    f.listTabs()->setCurrentWidget(kinds);
+    kinds->setFocus();
+    const QModelIndex firstCode = kinds->model()->index(0, 0);
+    kinds->setCurrentIndex(firstCode);
+    // The code cell, already current, is clicked and typed into at once.
+    QTest::mouseClick(kinds->viewport(), Qt::LeftButton, {}, kinds->visualRect(firstCode).center());
+    for (const char* text : {"01", "剪发", "02", "烫染"}) {
+        testui::typeAtFocus(text);
+        testui::pressAtFocus(Qt::Key_Return);
+    }
+    click(f.controls().cmd_save);
+
+    EXPECT_EQ(prompts.count(), 0);
+    EXPECT_EQ(f.mode(), FormMode::Null);
+    QStringList saved;
+    db::Statement st(conn(), QStringLiteral("select gods_kind_id, gods_kind from baseitem "
+                                            "where gods_kind_id is not null order by gods_kind_id"));
+    while (st.step())
+        saved << st.value(0).toString() + " " + st.value(1).toString();
+    EXPECT_EQ(saved, (QStringList{"01 剪发", "02 烫染"}));
 }
 
 TEST_F(UserFormTest, InsertAddsARowAboveTheCurrentOneAndCancelKeepsAnAnsweredDelete)

@@ -621,6 +621,31 @@ TEST_F(CardOperationTest, AWrongPasswordIsReportedBeforeAnyAmountCheck)
     EXPECT_EQ(ledgerRows(), 0);
 }
 
+TEST_F(CardOperationTest, AWithdrawalIsTypedWithEnterFromThePasswordThroughTheAmountAndAWrongPasswordIsTypedOver)
+{
+    ui::EnterAsTab enterAsTab; // as in the program
+    TFrmTakeMoney f;
+    startAsShown(f, "M03");
+    ASSERT_EQ(QApplication::focusWidget(), f.box(CardBox::Password));
+    for (const char* value : {"abd", "20", "取现"}) {
+        testui::typeAtFocus(QString::fromUtf8(value));
+        testui::pressAtFocus(Qt::Key_Return);
+    }
+    EXPECT_EQ(f.box(CardBox::Amount)->text(), "20");
+    EXPECT_EQ(f.box(CardBox::Remark)->text(), QStringLiteral("取现"));
+
+    testui::PromptResponder prompts;
+    prompts.expect("密码错误");
+    save(f);
+    prompts.verify();
+    ASSERT_EQ(QApplication::focusWidget(), f.box(CardBox::Password));
+    testui::typeAtFocus("abc");
+    save(f);
+    EXPECT_EQ(f.mode(), FormMode::Null);
+    EXPECT_EQ(ledgerRow("takemoney"), QStringLiteral("M03|C003|20|admin|取现"));
+    EXPECT_EQ(member("M03", "rest_point"), "30");
+}
+
 TEST_F(CardOperationTest, WithdrawFromAnEmptyOrZeroBalanceIsRefusedAtTheStart)
 {
     TFrmTakeMoney f;

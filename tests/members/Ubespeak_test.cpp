@@ -2,6 +2,7 @@
 
 #include "tests/members/FormDriving_test.h"
 #include "tests/support/PromptResponder.h"
+#include "tests/support/PromptTyping.h"
 
 #include "members/Uservefind.h"
 #include "platform/db/Value.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/DbDatePicker.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbLineEdit.h"
+#include "platform/ui/EnterAsTab.h"
 
 #include <QGroupBox>
 #include <memory>
@@ -134,6 +136,32 @@ TEST_F(BespeakTest, AddsAnAppointmentWithPickedServiceStaffAndANewBillNumber)
     EXPECT_EQ(stored("oper_code", "20260203090507"), "E1");
     EXPECT_EQ(listedBills(*f), (QStringList{"20260203090507", "B100"}));
     EXPECT_EQ(f->billNoBox()->text(), "20260203090507") << "the saved appointment stays shown";
+}
+
+TEST_F(BespeakTest, EnterFromTheServiceGoesThroughEveryBoxToFillThenSavesOnTheSaveButton)
+{
+    ui::EnterAsTab enterAsTab; // as in the program
+    SetBillClockForTesting([] { return QDateTime(QDate(2026, 2, 3), QTime(9, 5, 7)); });
+    auto f = openForm();
+    click(f->controls().cmd_add);
+    ASSERT_EQ(QApplication::focusWidget(), f->serviceBox());
+    const std::pair<QWidget*, const char*> steps[] = {
+        {f->serviceBox(), "S2"}, {f->stylistCombo(), "E2"}, {f->assistantCombo(), "E1"},
+        {f->datePicker(), ""},   {f->timeBox(), "14:30"},  {f->noteBox(), "靠窗"}};
+    for (const auto& [box, typed] : steps) {
+        ASSERT_TRUE(box->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == box)
+            << box->objectName().toStdString();
+        testui::typeAtFocus(QString::fromUtf8(typed));
+        testui::pressAtFocus(Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), f->controls().cmd_save);
+    testui::pressAtFocus(Qt::Key_Return);
+
+    EXPECT_EQ(f->mode(), FormMode::Null);
+    EXPECT_EQ(scalar("select card_no || '|' || serv_code || '|' || stylist || '|' || assisitant || '|' || pre_time"
+                     " || '|' || pre_note || '|' || pre_date from bespeak where bill_no='20260203090507'")
+                  .toString(),
+              QStringLiteral("C100|S2|E2|E1|14:30|靠窗|") + today());
 }
 
 TEST_F(BespeakTest, AServiceWhoseCodeTheAppointmentCannotHoldIsRefused)

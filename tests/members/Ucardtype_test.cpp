@@ -159,6 +159,24 @@ TEST_F(CardTypeTest, EditPutsTheFocusInTheFirstBoxSoEachTypedValueLandsInItsBox)
     EXPECT_EQ(stored("class_b", "type_note").toString(), "银卡");
 }
 
+TEST_F(CardTypeTest, EnterOnTheSaveButtonReachedFromTheLastBoxSavesTheLevels)
+{
+    ui::EnterAsTab enterAsTab; // as in the program
+    storeFiveLevels();
+    TFrmCardType f;
+    formtest::show(f);
+    click(f.controls().cmd_edit);
+    f.level(5).discount->setFocus();
+    f.level(5).discount->selectAll();
+    testui::typeAtFocus("75");
+    testui::pressAtFocus(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), f.controls().cmd_save);
+    testui::pressAtFocus(Qt::Key_Return);
+
+    EXPECT_EQ(f.mode(), FormMode::Null);
+    EXPECT_EQ(stored("class_e", "rebate").toInt(), 75);
+}
+
 TEST_F(CardTypeTest, DiscountBoxesHoldOneHundredOnlyOnLevelOne)
 {
     TFrmCardType f;

@@ -219,6 +219,25 @@ TEST_F(ServeItemFormTest, ThePercentsAreCheckedBeforeTheCodeAndName)
     EXPECT_EQ(prompts.count(), 1);
 }
 
+TEST_F(ServeItemFormTest, APercentOverHundredIsSelectedWholeSoThePercentTypedNextReplacesIt)
+{
+    TFrmServeitem f;
+    show(f);
+    typeNewItem(f, "S40", QStringLiteral("护理"), {"10", "120", "5"});
+    f.rateBox(2)->setFocus();
+    {
+        testui::PromptResponder prompts;
+        prompts.expect(QStringLiteral("提成比例必须在0到100之间！"));
+        click(f, "cmd_save");
+    }
+    ASSERT_EQ(QApplication::focusWidget(), f.rateBox(1));
+    testui::typeAtFocus("20");
+    EXPECT_EQ(f.rateBox(1)->text(), "20");
+    click(f, "cmd_save");
+    EXPECT_EQ(f.mode(), FormMode::Null);
+    EXPECT_EQ(scalar("select middle_rate from serveitem where serve_code='S40'").toInt(), 20);
+}
+
 TEST_F(ServeItemFormTest, CodeAndNameAreRequiredTrimmed)
 {
     struct Case {

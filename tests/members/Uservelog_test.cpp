@@ -249,6 +249,21 @@ TEST_F(ServeLogTest, OverpaymentShowsTheChangeAndKeepsTheAmountDue)
     EXPECT_EQ(ui.balance->text(), "400") << "the balance box shows the charge";
 }
 
+TEST_F(ServeLogTest, EnterOnTheSaveButtonReachedFromTheAmountReceivedSavesTheBill)
+{
+    auto f = openForm();
+    ServeLogUi ui(*f);
+    writeBill(ui, "C100", "S1");
+    ui.enterReceived("100");
+    testui::pressAtFocus(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), f->controls().cmd_save);
+    testui::pressAtFocus(Qt::Key_Return);
+
+    EXPECT_EQ(f->mode(), FormMode::Null);
+    EXPECT_EQ(count("insifee", "card_no='C100' and serve_code='S1' and serv_fee=100"), 1);
+    EXPECT_DOUBLE_EQ(memberValue("rest_point", "C100"), 400);
+}
+
 TEST_F(ServeLogTest, CodesTypedInAnyLetterCaseFindTheirRecordsAndAreStoredAsTheRecordsSpellThem)
 {
     auto f = openForm();

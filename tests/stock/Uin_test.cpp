@@ -144,6 +144,24 @@ TEST_F(PurchaseTest, EnterInTheCodeCellTakesThePurchasePriceOfAChangedLine)
     EXPECT_TRUE(f->lines().value("unit_pric").isNull());
 }
 
+TEST_F(PurchaseTest, APriceClickedOnceMoreAndRetypedAtOnceIsReplaced)
+{
+    auto f = openForm<TFrmIn>();
+    click(*f, "cmd_add");
+    typeLine(*f, "G01", "10", "29");
+    // The price cell made current, then clicked again: the keys typed right
+    // after are a new price, not lost and not added to the old one.
+    const QModelIndex price = cell(*f, "unit_pric");
+    clickCell(*f, price);
+    clickCell(*f, price);
+    testui::typeAtFocus(QStringLiteral("31"));
+    testui::pressAtFocus(Qt::Key_Return);
+    click(*f, "cmd_save");
+    ASSERT_EQ(f->mode(), FormMode::Null);
+    EXPECT_EQ(count("ingoods", "gods_code='G01' and unit_pric=31 and sub_amou=10"), 1);
+    EXPECT_EQ(count("inmain", "shou_tota=310"), 1);
+}
+
 TEST_F(PurchaseTest, EnterOnAnEmptyCodeCellGoesToTheDocumentRemark)
 {
     auto f = openForm<TFrmIn>();

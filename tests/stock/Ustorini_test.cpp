@@ -278,6 +278,49 @@ TEST_F(StockInitTest, KeysTypedOnACellReplaceItsValueAndEnterFromTheFinalCellLea
     EXPECT_EQ(count("storemain"), 2);
 }
 
+TEST_F(StockInitTest, AQuantityClickedOnceMoreTakesTheKeysTypedRightAfterAsANewValue)
+{
+    ui::EnterAsTab enterAsTab; // as in the program
+    exec("update storemain set gods_amou=28 where gods_code='G02'");
+    TFrmStorIni f;
+    show(f);
+    click(f, "cmd_edit");
+    ui::DbGrid* grid = f.grid();
+    const QModelIndex quantity = grid->model()->index(rowOf(grid, "G02"), kQuantityColumn);
+    grid->scrollTo(quantity);
+    for (int i = 0; i < 2; ++i)
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(quantity).center());
+    testui::typeAtFocus("27");
+    testui::pressAtFocus(Qt::Key_Return);
+    click(f, "cmd_save");
+    EXPECT_EQ(stored("G02", "gods_amou").toDouble(), 27) << "not 28 kept, nor 2827";
+}
+
+TEST_F(StockInitTest, EditLeavesEveryColumnWhereItWas)
+{
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "an empty table, given a row to type into" : "stock records");
+        if (empty)
+            exec("delete from storemain");
+        TFrmStorIni f;
+        show(f);
+        ui::DbGrid* grid = f.grid();
+        auto columnLefts = [&] {
+            std::vector<int> lefts;
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                lefts.push_back(grid->viewport()->mapTo(&f, QPoint(grid->columnViewportPosition(c), 0)).x());
+            return lefts;
+        };
+        const std::vector<int> browsing = columnLefts();
+        click(f, "cmd_edit");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(columnLefts(), browsing);
+        click(f, "cmd_canc");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(columnLefts(), browsing);
+    }
+}
+
 TEST_F(StockInitTest, CancelDropsEveryTypedValue)
 {
     exec("insert into storemain (gods_code, gods_amou, cost_pric) values ('G01', 1, 2)");

@@ -175,13 +175,52 @@ TEST_F(DbGridTest, AKeyTypedOnACellStartsANewValueWhileF2AndADoubleClickEditInPl
     EXPECT_EQ(members->asString(QStringLiteral("name")), QStringLiteral("王五七"));
     members->post();
 
-    // A click on the cell already current opens it once a double click can no longer come.
+    // A click on the cell already current opens no editor: what is typed next replaces the value.
     clickCell(1, 1);
     clickCell(1, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->indexWidget(grid->model()->index(1, 1)) != nullptr; }));
     testui::typeAtFocus(QStringLiteral("子"));
     testui::pressAtFocus(Qt::Key_Return);
-    EXPECT_EQ(members->asString(QStringLiteral("name")), QStringLiteral("李四子"));
+    EXPECT_EQ(members->asString(QStringLiteral("name")), QStringLiteral("子"));
+}
+
+TEST_F(DbGridTest, AClickOnTheCurrentCellNeverEditsInPlaceAndLosesNoKeyTypedRightAfter)
+{
+    editInGrid();
+    clickCell(1, 2);
+    clickCell(1, 2);
+    EXPECT_EQ(grid->indexWidget(grid->model()->index(1, 2)), nullptr) << "a click opens no editor";
+    // Typed at once, well within the double-click interval.
+    testui::typeAtFocus(QStringLiteral("27"));
+    testui::pressAtFocus(Qt::Key_Return);
+    EXPECT_EQ(members->asInt(QStringLiteral("age")), 27) << "41 replaced, no key lost";
+    members->post();
+    EXPECT_EQ(stored(QStringLiteral("A02"), QStringLiteral("age")).toInt(), 27);
+}
+
+TEST_F(DbGridTest, ARowRemovedElsewhereBeforeItIsReadSaysSoInsteadOfShowingEmpty)
+{
+    {
+        db::Transaction t(conn);
+        for (int i = 0; i < 700; ++i)
+            conn.execute(QStringLiteral("insert into member (code, name, age) values (:c, :n, :a)"),
+                         {{QStringLiteral("c"), QStringLiteral("S%1").arg(i, 4, 10, QChar('0'))},
+                          {QStringLiteral("n"), QStringLiteral("会员%1").arg(i)},
+                          {QStringLiteral("a"), i}});
+        t.commit();
+    }
+    members->close();
+    members->open();
+    db::Connection other;
+    other.open(dir.filePath("ui.db"), QByteArrayLiteral("ui-test-key"));
+    other.execute(QStringLiteral("delete from member where code='S0500'"));
+
+    const int gone = 3 + 500; // after A01 to A03
+    QAbstractItemModel* model = grid->model();
+    EXPECT_EQ(model->index(gone - 1, 0).data().toString(), "S0499");
+    EXPECT_EQ(model->index(gone, 0).data().toString(), QStringLiteral("记录已被删除"));
+    EXPECT_EQ(model->index(gone + 1, 0).data().toString(), "S0501");
+    grid->setReadOnly(false);
+    EXPECT_FALSE(model->flags(model->index(gone, 2)) & Qt::ItemIsEditable) << "nothing to type into";
 }
 
 TEST_F(DbGridTest, TabFromTheFinalCellNeverWrapsToTheFirstRow)

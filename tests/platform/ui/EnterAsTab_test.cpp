@@ -58,6 +58,34 @@ TEST_F(EnterAsTabTest, EnterRunsTheControlsOwnHandlerThenMovesTheFocusOn)
     EXPECT_EQ(QApplication::focusWidget(), second);
 }
 
+TEST_F(EnterAsTabTest, EnterOnAFocusedButtonPressesItOnce)
+{
+    auto* save = new QPushButton(QStringLiteral("保存"), window.get());
+    window->layout()->addWidget(save);
+    int pressed = 0;
+    QObject::connect(save, &QPushButton::clicked, save, [&] { ++pressed; });
+    showWindow();
+    focus(last);
+
+    QTest::keyClick(last, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), save);
+    EXPECT_EQ(pressed, 0) << "reaching the button presses nothing";
+    QTest::keyClick(save, Qt::Key_Return);
+    EXPECT_EQ(pressed, 1);
+
+    // A dialog's button presses itself on Enter; once is all the same.
+    QDialog dialog(window.get());
+    auto* ok = new QPushButton(QStringLiteral("确定"), &dialog);
+    int okPressed = 0;
+    QObject::connect(ok, &QPushButton::clicked, ok, [&] { ++okPressed; });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ok->setFocus();
+    QTest::keyClick(ok, Qt::Key_Return);
+    EXPECT_EQ(okPressed, 1);
+}
+
 TEST_F(EnterAsTabTest, AButtonPassedOverByEnterIsStillReachedWithTab)
 {
     auto* picker = new QPushButton(QStringLiteral("..."), window.get());
