@@ -14,6 +14,9 @@ run: build
 	@[ -f $(BUILD)/data/orbenta.db ] || $(BUILD)/salon-initdb $(BUILD)
 	@cd $(BUILD) && ./salon
 
+# Every database test program runs twice: on the database file, and as
+# <name>_server on a private PostgreSQL server that ctest starts in
+# $(BUILD)/test-pg (Unix socket only) and stops after them.
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 

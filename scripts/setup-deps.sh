@@ -1,9 +1,10 @@
 #!/bin/sh
-# Installs the Debian packages the build, the program and the tests need.
+# Installs the Debian packages the build, the program and the tests need
+# (the tests run on a private PostgreSQL server too: scripts/test-server.sh).
 # Quiet and quick when everything is present already.
 set -e
 PACKAGES="build-essential cmake pkg-config qt6-base-dev libqt6printsupport6 libsqlcipher-dev \
-libgtest-dev libjpeg62-turbo fonts-wqy-microhei qt6-translations-l10n libpq-dev postgresql"
+libgtest-dev libjpeg62-turbo fonts-wqy-microhei qt6-translations-l10n libpq-dev postgresql postgresql-contrib"
 
 missing=""
 for p in $PACKAGES; do

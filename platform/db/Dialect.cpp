@@ -85,12 +85,32 @@ QString deleteStar(const QString& sql)
 
 } // namespace
 
+// Where the statement itself starts: after the blanks and "--" comments
+// that lead it, as one of a text of several has.
+static qsizetype statementStart(const QString& sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        if (sql[i].isSpace()) {
+            ++i;
+        } else if (sql.mid(i, 2) == QLatin1String("--")) {
+            const qsizetype end = sql.indexOf(u'\n', i);
+            i = end < 0 ? sql.size() : end + 1;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
 QString translateSql(const QString& jetSql)
 {
     QString sql = doubleQuotesToLiterals(jetSql);
-    sql = topToLimit(sql);
-    sql = deleteStar(sql);
-    return sql;
+    const qsizetype start = statementStart(sql);
+    QString statement = sql.mid(start);
+    statement = topToLimit(statement);
+    statement = deleteStar(statement);
+    return sql.left(start) + statement;
 }
 
 } // namespace db

@@ -3,7 +3,6 @@
 #include "tests/analysis/CommissionFixture_test.h"
 
 #include "platform/db/Error.h"
-#include "tests/support/TestDbRefusals.h"
 
 namespace {
 
@@ -307,8 +306,7 @@ TEST_F(CommissionEngineTest, AFailedRunLeavesTheEarlierLines)
     addBill("B2", "2024-03-06", "A1", 100, "E2");
     addSale("S2", "2024-03-06", "C01", 100, "E2");
     runMonth("E1");
-    testdb::refuseChanges(conn(), "refuse_sales", "listtemp", "update of bill_note", "sales refused",
-                          "new.bill_note='销售'");
+    refuseChanges("refuse_sales", "update of bill_note", "listtemp", "sales refused", "new.bill_note='销售'");
 
     EXPECT_THROW(runMonth("E2"), db::Error);
 

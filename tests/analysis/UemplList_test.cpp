@@ -3,7 +3,6 @@
 #include "tests/analysis/CommissionFixture_test.h"
 #include "tests/support/PromptResponder.h"
 #include "tests/support/PromptTyping.h"
-#include "tests/support/TestDbRefusals.h"
 
 #include "platform/report/Preview.h"
 #include "platform/ui/DbDatePicker.h"
@@ -326,8 +325,7 @@ TEST_F(EmplListFormTest, AFailedFindKeepsTheLinesAndTotalsShown)
     TFrmEmplList f;
     show(f);
     findMarchOf(f, "E1");
-    testdb::refuseChanges(conn(), "refuse_sales", "listtemp", "update of bill_note", "sales refused",
-                          "new.bill_note='销售'");
+    refuseChanges("refuse_sales", "update of bill_note", "listtemp", "sales refused", "new.bill_note='销售'");
 
     testui::PromptResponder prompts;
     prompts.expect(testui::PromptResponder::Kind::Error, "sales refused");

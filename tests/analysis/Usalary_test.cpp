@@ -5,7 +5,6 @@
 #include "tests/support/PromptResponder.h"
 #include "tests/support/PromptTyping.h"
 #include "tests/support/ReportText.h"
-#include "tests/support/TestDbRefusals.h"
 
 #include "platform/db/Value.h"
 #include "platform/report/Preview.h"
@@ -442,7 +441,7 @@ TEST_F(SalaryFormTest, ASheetThatCannotBeWrittenKeepsTheEarlierOne)
     show(f);
     computeMarch(f);
     const QStringList before = sheet();
-    testdb::refuseChanges(conn(), "keep_sheet", "salary", "delete", "薪资表被锁定");
+    refuseChanges("keep_sheet", "delete", "salary", QStringLiteral("薪资表被锁定"));
 
     testui::PromptResponder prompts;
     prompts.expect(testui::PromptResponder::Kind::Error, QStringLiteral("薪资表被锁定"));

@@ -195,6 +195,7 @@ protected:
 
 TEST_F(DataModuleOnDatabase, DeclaredColumnsMatchTheirTables)
 {
+    SKIP_ON_SERVER("reads the file engine's catalogue (PRAGMA table_info)");
     static const QRegularExpression wholeTable(QStringLiteral("^select (top 1 )?\\* from (\\w+)$"),
                                                QRegularExpression::CaseInsensitiveOption);
     int checked = 0;

@@ -475,6 +475,7 @@ TEST_F(MainWindow, StartRunsOnceAfterTheFirstShowFromTheEventLoop)
 
 TEST_F(MainWindow, LoginThroughTheLoginWindowDecidesTheRights)
 {
+    SKIP_ON_SERVER("the login window opens the database file");
     exec(QStringLiteral("insert into powers (user_id, password, pow_use) values (:u, :p, :r)"),
          {{"u", "clerk"}, {"p", "pw"}, {"r", rightsOnlyAt({11})}});
     TFrmLogin login;

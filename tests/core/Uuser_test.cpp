@@ -2,7 +2,6 @@
 
 #include "tests/support/PromptResponder.h"
 #include "tests/support/PromptTyping.h"
-#include "tests/support/TestDbRefusals.h"
 #include "core/Upublic.h"
 #include "core/Uuser.h"
 #include "platform/sys/IniFile.h"
@@ -416,8 +415,7 @@ TEST_F(UserFormTest, AFirstSaveOnAnEmptyShopTableCreatesTheRow)
 
 TEST_F(UserFormTest, AFailingListLeavesTheShopRowUnchangedToo)
 {
-    testdb::refuseChanges(conn(), "no_fee_change", "baseitem", "update", "结算方式被锁定",
-                          "new.fee_type <> old.fee_type or (new.fee_type is null) <> (old.fee_type is null)");
+    refuseChanges("no_fee_change", "update", "baseitem", QStringLiteral("结算方式被锁定"), "new.fee_type is not old.fee_type");
     TFrmUser f;
     click(f.controls().cmd_edit);
     clearAndType(f.shopBox("comp_name"), "丽人美发");
@@ -439,7 +437,7 @@ TEST_F(UserFormTest, AFailingListLeavesTheShopRowUnchangedToo)
     EXPECT_EQ(f.shopBox("comp_name")->text(), "丽人美发");
 
     // Once the cause is gone, the same typing saves.
-    testdb::allowChanges(conn(), "no_fee_change");
+    allowChanges("no_fee_change");
     click(f.controls().cmd_save);
     EXPECT_EQ(f.mode(), FormMode::Null);
     EXPECT_EQ(shop("comp_name").toString(), "丽人美发");

@@ -2,7 +2,6 @@
 
 #include "tests/members/FormDriving_test.h"
 #include "tests/support/PromptResponder.h"
-#include "tests/support/TestDbRefusals.h"
 
 #include "platform/ui/DbLineEdit.h"
 
@@ -61,7 +60,7 @@ protected:
 
 TEST_F(BatchRecordFormTest, ADeletionTheTableRefusesBringsTheRecordBackAndLeavesNothingPending)
 {
-    testdb::refuseChanges(conn(), "keep_steps", "serveflow", "delete", "kept");
+    refuseChanges("keep_steps", "delete", "serveflow", "kept");
     auto f = openForm();
     {
         testui::PromptResponder prompts;
@@ -73,7 +72,7 @@ TEST_F(BatchRecordFormTest, ADeletionTheTableRefusesBringsTheRecordBackAndLeaves
     EXPECT_FALSE(steps().hasPendingChanges());
 
     // A later save of another step does not write the refused deletion unasked.
-    testdb::allowChanges(conn(), "keep_steps");
+    allowChanges("keep_steps");
     click(f->controls().cmd_add);
     retype(f->stepNoBox(), QStringLiteral("3"));
     click(f->controls().cmd_save);

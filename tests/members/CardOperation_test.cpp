@@ -11,7 +11,6 @@
 #include "platform/ui/DbDatePicker.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/EnterAsTab.h"
-#include "tests/support/TestDbRefusals.h"
 
 #include <QGroupBox>
 #include <functional>
@@ -460,7 +459,7 @@ TEST_F(CardOperationTest, CancelEmptiesTheAmountAndRemark)
 
 TEST_F(CardOperationTest, ARefusedMemberPostLeavesNoLedgerRow)
 {
-    testdb::refuseChanges(conn(), "refuse_member", "insider", "update", "refused");
+    refuseChanges("refuse_member", "update", "insider", "refused");
     TFrmSaveMoney f;
     pick(f, "M03");
     start(f);
@@ -473,7 +472,7 @@ TEST_F(CardOperationTest, ARefusedMemberPostLeavesNoLedgerRow)
     EXPECT_EQ(ledgerRows(), 0);
     EXPECT_EQ(member("M03", "rest_point"), "50");
 
-    testdb::allowChanges(conn(), "refuse_member");
+    allowChanges("refuse_member");
     save(f);
     EXPECT_EQ(f.mode(), FormMode::Null);
     EXPECT_EQ(ledgerRows(), 1);
@@ -483,7 +482,7 @@ TEST_F(CardOperationTest, ARefusedMemberPostLeavesNoLedgerRow)
 TEST_F(CardOperationTest, ADepositCountsWhatAnotherWorkstationWroteMeanwhile)
 {
     db::Connection other; // another workstation on the same database
-    testdb::openSameDatabase(other, conn(), databaseKey());
+    openOther(other);
     auto billThere = [&other](int amount) {
         other.execute("update insider set rest_point=rest_point-:a, insi_tota=coalesce(insi_tota,0)+:a"
                       " where insi_code='M03'",
@@ -513,7 +512,7 @@ TEST_F(CardOperationTest, ADepositCountsWhatAnotherWorkstationWroteMeanwhile)
 TEST_F(CardOperationTest, WithdrawalAndReturnCountTheMoneyAsStoredAtTheSave)
 {
     db::Connection other;
-    testdb::openSameDatabase(other, conn(), databaseKey());
+    openOther(other);
     {
         TFrmTakeMoney f;
         pick(f, "M03");
@@ -549,8 +548,7 @@ TEST_F(CardOperationTest, WithdrawalAndReturnCountTheMoneyAsStoredAtTheSave)
 
 TEST_F(CardOperationTest, ADepositTheDatabaseCannotTakeSaysWhy)
 {
-    if (conn().isServer())
-        GTEST_SKIP() << "a full disk and a write-protected file are a database file's failures";
+    SKIP_ON_SERVER("fills the database file and makes it read-only");
     TFrmSaveMoney f;
     pick(f, "M03");
     start(f);

@@ -3,7 +3,6 @@
 
 #include "tests/support/PromptResponder.h"
 #include "tests/support/PromptTyping.h"
-#include "tests/support/TestDbRefusals.h"
 #include "core/Upublic.h"
 #include "members/Ucardtype.h"
 #include "platform/ui/EnterAsTab.h"
@@ -256,7 +255,7 @@ TEST_F(CardTypeTest, WithoutTheEditRightTheLevelsCannotBeEdited)
 TEST_F(CardTypeTest, AFailureDuringTheSaveChangesNoLevel)
 {
     storeFiveLevels();
-    testdb::refuseChanges(conn(), "t", "cardtype", "update", "x", "new.card_type='class_c'");
+    refuseChanges("t", "update", "cardtype", "x", "new.card_type='class_c'");
     TFrmCardType f;
     click(f.controls().cmd_edit);
     for (int level = 1; level <= 5; ++level)
@@ -271,7 +270,7 @@ TEST_F(CardTypeTest, AFailureDuringTheSaveChangesNoLevel)
     EXPECT_DOUBLE_EQ(stored("class_a", "insi_tota").toDouble(), 0);
     EXPECT_EQ(f.level(1).name->text(), "新1") << "the typing stays for another try";
 
-    testdb::allowChanges(conn(), "t");
+    allowChanges("t");
     click(f.controls().cmd_save);
     EXPECT_EQ(f.mode(), FormMode::Null);
     EXPECT_EQ(count("cardtype", "type_note like '新%'"), 5);

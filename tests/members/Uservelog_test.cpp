@@ -2,7 +2,6 @@
 
 #include "tests/support/PromptResponder.h"
 #include "tests/support/PromptTyping.h"
-#include "tests/support/TestDbRefusals.h"
 #include "core/Upublic.h"
 #include "members/Uservefind.h"
 #include "members/Uservelog.h"
@@ -559,7 +558,7 @@ TEST_F(ServeLogTest, OnlyTheCardHolderIsCharged)
 
 TEST_F(ServeLogTest, FailedMemberUpdateLeavesNoBill)
 {
-    testdb::refuseChanges(conn(), "refuse_spend", "insider", "update of insi_tota", "spend refused");
+    refuseChanges("refuse_spend", "update of insi_tota", "insider", "spend refused");
     auto f = openForm();
     ServeLogUi ui(*f);
     writeBill(ui, "C100", "S1");
@@ -572,7 +571,7 @@ TEST_F(ServeLogTest, FailedMemberUpdateLeavesNoBill)
     EXPECT_EQ(count("insifee"), 0);
     EXPECT_DOUBLE_EQ(memberValue("rest_point", "C100"), 500) << "the balance went back with the bill";
 
-    testdb::allowChanges(conn(), "refuse_spend");
+    allowChanges("refuse_spend");
     ui.click("cmd_save");
     EXPECT_EQ(f->mode(), FormMode::Null);
     EXPECT_EQ(count("insifee", "card_no='C100' and serv_fee=100"), 1);
@@ -582,8 +581,7 @@ TEST_F(ServeLogTest, FailedMemberUpdateLeavesNoBill)
 
 TEST_F(ServeLogTest, ABillTheDatabaseCannotTakeSaysWhy)
 {
-    if (conn().isServer())
-        GTEST_SKIP() << "a full disk and a write-protected file are a database file's failures";
+    SKIP_ON_SERVER("fills the database file and makes it read-only");
     auto f = openForm();
     ServeLogUi ui(*f);
     writeBill(ui, "C100", "S1");

@@ -4,7 +4,6 @@
 
 #include "core/Upublic.h"
 #include "platform/ui/DbLineEdit.h"
-#include "tests/support/TestDbRefusals.h"
 
 #include <QGroupBox>
 
@@ -255,7 +254,7 @@ TEST_F(CompanyFormTest, EnterInTheFindBoxFindsACodeWithAnApostrophe)
 
 TEST_F(CompanyFormTest, AFailedSaveKeepsTheModeAndWhatWasTyped)
 {
-    testdb::refuseChanges(conn(), "refuse_company", "company", "insert", "refused", "new.comp_code = 'BAD'");
+    refuseChanges("refuse_company", "insert", "company", "refused", "new.comp_code = 'BAD'");
     TFrmCompany f;
     show(f);
     click(f, "cmd_add");

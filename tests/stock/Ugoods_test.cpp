@@ -6,7 +6,6 @@
 #include "platform/ui/DbLineEdit.h"
 #include "platform/ui/EnterAsTab.h"
 #include "stock/Ucompfind.h"
-#include "tests/support/TestDbRefusals.h"
 
 #include <QGroupBox>
 
@@ -337,7 +336,7 @@ TEST_F(GoodsFormTest, DeleteAsksAndWritesAtOnce)
 
 TEST_F(GoodsFormTest, ADeleteTheTableRefusesLeavesTheGoodsForGood)
 {
-    testdb::refuseChanges(conn(), "keep_goods", "goods", "delete", "refused", "old.gods_code = 'G02'");
+    refuseChanges("keep_goods", "delete", "goods", "refused", "old.gods_code = 'G02'");
     TFrmGoods f;
     show(f);
     clickRow(f.grid(), 1);
@@ -350,7 +349,7 @@ TEST_F(GoodsFormTest, ADeleteTheTableRefusesLeavesTheGoodsForGood)
     EXPECT_EQ(column(q(), "gods_code"), (QStringList{"G01", "G02", "G03"}));
 
     // The refused deletion does not ride along with the next save.
-    testdb::allowChanges(conn(), "keep_goods");
+    allowChanges("keep_goods");
     click(f, "cmd_add");
     QTest::keyClicks(f.codeBox(), "G40");
     click(f, "cmd_save");
@@ -360,7 +359,7 @@ TEST_F(GoodsFormTest, ADeleteTheTableRefusesLeavesTheGoodsForGood)
 
 TEST_F(GoodsFormTest, AFailedSaveKeepsTheChangeForAnotherTry)
 {
-    testdb::refuseChanges(conn(), "refuse_goods", "goods", "insert", "refused", "new.gods_code = 'BAD'");
+    refuseChanges("refuse_goods", "insert", "goods", "refused", "new.gods_code = 'BAD'");
     TFrmGoods f;
     show(f);
     click(f, "cmd_add");

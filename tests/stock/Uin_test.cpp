@@ -5,7 +5,6 @@
 #include "stock/Ucompfind.h"
 #include "stock/Ugodsfind.h"
 #include "platform/ui/EnterAsTab.h"
-#include "tests/support/TestDbRefusals.h"
 
 #include <QLabel>
 
@@ -459,7 +458,7 @@ TEST_F(PurchaseTest, AFailedStockUpdateLeavesNoDocumentBehind)
 {
     testui::PromptResponder prompts;
     setStock("G01", 10.0, 5.0);
-    testdb::refuseChanges(conn(), "stock_locked", "storemain", "update", "库存记录被锁定");
+    refuseChanges("stock_locked", "update", "storemain", QStringLiteral("库存记录被锁定"));
     auto f = openForm<TFrmIn>();
     click(*f, "cmd_add");
     typeLine(*f, "G03", "2", "20"); // a new stock record: written before the failure
@@ -476,7 +475,7 @@ TEST_F(PurchaseTest, AFailedStockUpdateLeavesNoDocumentBehind)
     EXPECT_EQ(lineCodes(*f), (QStringList{"G03", "G01"}));
 
     // Once the records are free again, the same entry saves once.
-    testdb::allowChanges(conn(), "stock_locked");
+    allowChanges("stock_locked");
     click(*f, "cmd_save");
     EXPECT_EQ(f->mode(), FormMode::Null);
     EXPECT_EQ(count("inmain"), 1);
@@ -491,7 +490,7 @@ TEST_F(PurchaseTest, AFailedDeleteKeepsTheDocumentAndItsStock)
     testui::PromptResponder prompts;
     storeDocument("in", "P1", "in", {{"G01", 4, 5}});
     setStock("G01", 10.0, 5.0);
-    testdb::refuseChanges(conn(), "lines_kept", "ingoods", "delete", "明细不能删除");
+    refuseChanges("lines_kept", "delete", "ingoods", QStringLiteral("明细不能删除"));
     auto f = openForm<TFrmIn>();
     prompts.expect(QStringLiteral("确认删除?"), {ui::Answer::Ok});
     prompts.expect(ui::PromptRequest::Kind::Error, QStringLiteral("明细不能删除"));

@@ -4,7 +4,6 @@
 
 #include "core/Upublic.h"
 #include "platform/ui/EnterAsTab.h"
-#include "tests/support/TestDbRefusals.h"
 
 #include <QCloseEvent>
 
@@ -192,7 +191,7 @@ TEST_F(StockInitTest, GoodsCodesTheDatabaseTellsApartEachGetARecord)
 
 TEST_F(StockInitTest, AnImportThatFailsPartWayWritesNothing)
 {
-    testdb::refuseChanges(conn(), "refuse_g03", "storemain", "insert", "refused", "new.gods_code='G03'");
+    refuseChanges("refuse_g03", "insert", "storemain", "refused", "new.gods_code='G03'");
     TFrmStorIni f;
     show(f);
     {
@@ -405,7 +404,7 @@ TEST_F(StockInitTest, DeleteWhileEditingWritesTheOtherPendingEditsToo)
 TEST_F(StockInitTest, ADeletionTheTableRefusesDoesNotWaitForALaterSave)
 {
     exec("insert into storemain (gods_code, gods_amou) values ('G01', 1)");
-    testdb::refuseChanges(conn(), "keep_g02", "storemain", "delete", "refused", "old.gods_code='G02'");
+    refuseChanges("keep_g02", "delete", "storemain", "refused", "old.gods_code='G02'");
     TFrmStorIni f;
     show(f);
     clickRow(f.grid(), rowOf(f.grid(), "G02"));

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -31,6 +32,15 @@ QString templateDatabase()
     return path;
 }
 
+// The server's counterpart: the template database holds what createDatabase
+// puts in a file, made by the program's own code for a server.
+void fillServerTemplate(const QString& name)
+{
+    db::Connection conn;
+    conn.openServer(testserver::address(name));
+    createServerDatabase(conn);
+}
+
 } // namespace
 
 void TestDb::SetUp()
@@ -38,10 +48,18 @@ void TestDb::SetUp()
     ASSERT_TRUE(dir_.isValid());
     folder_ = dir_.path() + u'/';
     ASSERT_TRUE(QDir(folder_).mkpath(QStringLiteral("data")));
-    ASSERT_TRUE(QFile::copy(templateDatabase(), databasePath()));
+    if (testserver::onServer()) {
+        try {
+            serverDatabase_ = testserver::createDatabase(QStringLiteral("salon"), fillServerTemplate);
+        } catch (const std::exception& e) {
+            FAIL() << e.what();
+        }
+    } else {
+        ASSERT_TRUE(QFile::copy(templateDatabase(), databasePath()));
+    }
     sys::setProgramFolderForTesting(folder_);
     dataMod_ = std::make_unique<TFrmDataMod>();
-    dataMod_->AdoConn.open(databasePath(), databaseKey());
+    openOther(dataMod_->AdoConn);
     FrmDataMod = dataMod_.get();
 }
 
@@ -52,6 +70,22 @@ void TestDb::TearDown()
     // The data module clears FrmDataMod as it goes.
     dataMod_.reset();
     sys::setProgramFolderForTesting(QString());
+    if (!serverDatabase_.isEmpty()) {
+        try {
+            testserver::dropDatabase(serverDatabase_);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        serverDatabase_.clear();
+    }
+}
+
+void TestDb::openOther(db::Connection& other) const
+{
+    if (testserver::onServer())
+        other.openServer(testserver::address(serverDatabase_));
+    else
+        other.open(databasePath(), databaseKey());
 }
 
 namespace {
@@ -122,6 +156,43 @@ void TestDb::fillDatabase(const QString& table)
             batch /= 2;
         }
     }
+}
+
+void TestDb::refuseChanges(const QString& name, const QString& change, const QString& table, const QString& message,
+                           const QString& when)
+{
+    QString quotedMessage = message;
+    quotedMessage.replace(u'\'', QStringLiteral("''"));
+    refusals_.insert(name, table);
+    if (!conn().isServer()) {
+        exec(QStringLiteral("create trigger %1 before %2 on %3 %4 begin select raise(abort, '%5'); end")
+                 .arg(name, change, table, when.isEmpty() ? QString() : QStringLiteral("when ") + when, quotedMessage));
+        return;
+    }
+    // The file's "a is not b" compares as the server's "is distinct from".
+    QString condition = when.isEmpty() ? QStringLiteral("true") : when;
+    condition.replace(QRegularExpression(QStringLiteral("\\bis\\s+not\\s+(?!null\\b)"),
+                                         QRegularExpression::CaseInsensitiveOption),
+                      QStringLiteral("is distinct from "));
+    // The body as a quoted string: the connection splits scripts at every
+    // semicolon outside quotes, and knows no other quoting.
+    QString body = QStringLiteral("begin if %1 then raise exception '%2'; end if;"
+                                  " if tg_op = 'DELETE' then return old; end if; return new; end")
+                       .arg(condition, quotedMessage);
+    body.replace(u'\'', QStringLiteral("''"));
+    exec(QStringLiteral("create function %1_refuses() returns trigger language plpgsql as '%2'").arg(name, body));
+    exec(QStringLiteral("create trigger %1 before %2 on %3 for each row execute function %1_refuses()")
+             .arg(name, change, table));
+}
+
+void TestDb::allowChanges(const QString& name)
+{
+    if (!conn().isServer()) {
+        exec(QStringLiteral("drop trigger %1").arg(name));
+        return;
+    }
+    exec(QStringLiteral("drop trigger %1 on %2").arg(name, refusals_.value(name)));
+    exec(QStringLiteral("drop function %1_refuses()").arg(name));
 }
 
 void TestDb::grantAllRights(const QString& user)

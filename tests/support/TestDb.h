@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/Udatamod.h"
+#include "tests/support/TestServer.h"
 
 #include <QTemporaryDir>
+#include <QHash>
 #include <QVariant>
 #include <gtest/gtest.h>
 #include <memory>
@@ -11,6 +13,10 @@
 // data/orbenta.db exactly as createDatabase makes it (schema and seed rows),
 // the program folder pointed at it, and a data module whose AdoConn is open on
 // it and installed as FrmDataMod. Everything is removed after the test.
+//
+// On the server (see TestServer.h) the program folder is made the same way
+// but its data folder stays empty: AdoConn is open on a database of its own
+// on the server, made by createServerDatabase, and dropped after the test.
 class TestDb : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -22,6 +28,19 @@ protected:
     QVariant scalar(const QString& sql, const db::Params& params = {});
     // Rows of table, optionally restricted by a where clause (without "where").
     int count(const QString& table, const QString& where = {}, const db::Params& params = {});
+
+    // Opens other on the same database as conn(), as a second workstation would.
+    void openOther(db::Connection& other) const;
+
+    // Makes the database refuse a change of table's rows with message, as
+    // one of its triggers would: `change` is "insert", "update",
+    // "update of <column>" or "delete"; `when`, if given, limits it to rows
+    // for which that condition on new.<column> and old.<column> holds.
+    // Written in each engine's own trigger language; allowChanges(name)
+    // takes it away again.
+    void refuseChanges(const QString& name, const QString& change, const QString& table, const QString& message,
+                       const QString& when = {});
+    void allowChanges(const QString& name);
 
     // Makes path (a file or folder) refuse writes as a write-protected one
     // does: its write permissions go and, where that does not stop this user
@@ -48,6 +67,7 @@ protected:
 
     // The temporary program folder, with its trailing '/'.
     QString folder() const { return folder_; }
+    // The database file; there is none on the server.
     QString databasePath() const;
     TFrmDataMod& dataMod() { return *dataMod_; }
     db::Connection& conn() { return dataMod_->AdoConn; }
@@ -57,4 +77,6 @@ private:
     QString folder_;
     std::unique_ptr<TFrmDataMod> dataMod_;
     QStringList protected_;
+    QString serverDatabase_; // the test's database on the server
+    QHash<QString, QString> refusals_; // the table of each refusing trigger
 };

@@ -13,6 +13,7 @@ using ConnectionTest = DbFixture;
 
 TEST_F(ConnectionTest, FileIsUnreadableWithoutTheKey)
 {
+    SKIP_ON_SERVER("the key encrypts a file");
     conn.execute(QStringLiteral("insert into member (code, name) values ('M1', '张三')"));
     conn.close();
 
@@ -37,6 +38,7 @@ TEST_F(ConnectionTest, FileIsUnreadableWithoutTheKey)
 
 TEST_F(ConnectionTest, MissingFileIsReportedAsSuch)
 {
+    SKIP_ON_SERVER("a server has no file to miss");
     Connection c;
     try {
         c.open(dir.filePath(QStringLiteral("nowhere.db")), "secret-key");
@@ -49,6 +51,7 @@ TEST_F(ConnectionTest, MissingFileIsReportedAsSuch)
 
 TEST_F(ConnectionTest, CreateRefusesAnExistingFile)
 {
+    SKIP_ON_SERVER("creates a file");
     Connection c;
     EXPECT_THROW(c.create(path, "secret-key"), Error);
 }
@@ -59,7 +62,7 @@ TEST_F(ConnectionTest, CodeValuesCompareWithoutCase)
     EXPECT_EQ(count(QStringLiteral("select count(*) from fee where kind='outlay'")), 1);
     conn.execute(QStringLiteral("insert into fee (kind, amount) values ('OUTLAY', 6)"));
     EXPECT_EQ(count(QStringLiteral("select count(distinct kind) from fee")), 1);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from (select kind from fee group by kind)")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from (select kind from fee group by kind) as kinds")), 1);
 }
 
 TEST_F(ConnectionTest, JetDateFunctionsReturnIntegers)
@@ -71,7 +74,8 @@ TEST_F(ConnectionTest, JetDateFunctionsReturnIntegers)
     st.bind(QStringLiteral("m"), 3);
     ASSERT_TRUE(st.step());
     EXPECT_EQ(st.value(0).toInt(), 1);
-    EXPECT_EQ(conn.scalar(QStringLiteral("select typeof(month(bill_date)) from fee")).toString(), QStringLiteral("integer"));
+    // An integer in the row reads back as one, on either engine.
+    EXPECT_EQ(conn.scalar(QStringLiteral("select month(bill_date) from fee")).typeId(), QMetaType::LongLong);
 }
 
 TEST_F(ConnectionTest, DatesBoundAsDatesMatchBetween)
@@ -107,17 +111,21 @@ TEST_F(ConnectionTest, TopAndDeleteStarRun)
 
 TEST_F(ConnectionTest, ExecuteRunsEveryStatementOfItsTextOrNone)
 {
+    // A trigger's body holds semicolons of its own; only the file's engine
+    // speaks this trigger language.
+    const QString trigger = conn.isServer() ? QString()
+                                            : QStringLiteral("create trigger keep_fees before delete on fee when old.kind='x'"
+                                                             " begin select raise(abort, 'kept'); end;");
     EXPECT_EQ(conn.execute(QStringLiteral("insert into fee (kind, amount) values ('a', :n);"
                                           " insert into fee (kind) values ('it''s; quoted');"
-                                          " -- a comment; still one\n"
-                                          "create trigger keep_fees before delete on fee when old.kind='x'"
-                                          " begin select raise(abort, 'kept'); end;"
-                                          " delete * from fee where kind=:gone;"),
+                                          " -- a comment; still one\n")
+                               + trigger + QStringLiteral(" delete * from fee where kind=:gone;"),
                            {{"n", 7}, {"gone", QStringLiteral("nothing")}}),
               2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from fee where amount=7")), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from fee where kind='it''s; quoted'")), 1);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from sqlite_master where name='keep_fees'")), 1);
+    if (!conn.isServer())
+        EXPECT_EQ(count(QStringLiteral("select count(*) from sqlite_master where name='keep_fees'")), 1);
 
     // A statement that fails undoes those before it.
     EXPECT_THROW(conn.execute(QStringLiteral("insert into fee (kind) values ('b'); insert into member (code) values "
@@ -176,6 +184,7 @@ TEST_F(ConnectionTest, ErrorsCarryTheEnginesMessage)
 // stay behind it for support.
 TEST_F(ConnectionTest, TheEnginesReasonsAreToldInTheUsersWords)
 {
+    SKIP_ON_SERVER("fills the file, makes it read-only and locks it with the file engine's pragmas and handle");
     conn.executeScript(QStringLiteral("create unique index level_name on level (name);"
                                       "create table kept (note text not null);"
                                       "create trigger keep_fees before delete on fee"
@@ -260,7 +269,7 @@ TEST_F(ConnectionTest, AnotherConnectionsWriteEmptiesTheLookups)
     ASSERT_NE(lookups.find(name, "M1"), nullptr);
     EXPECT_EQ(lookups.find(name, "M1")->toString(), QStringLiteral("张三"));
     Connection other;
-    other.open(path, "secret-key");
+    openOther(other);
     other.execute(QStringLiteral("update member set name='李四' where code='M1'"));
     ASSERT_NE(lookups.find(name, "M1"), nullptr);
     EXPECT_EQ(lookups.find(name, "M1")->toString(), QStringLiteral("李四"));

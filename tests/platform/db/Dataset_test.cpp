@@ -616,7 +616,7 @@ TEST_F(DatasetTest, ARowChangedOrRemovedElsewhereBeforeItIsReadShowsAsItIsNow)
     q.setSql("select * from member order by code");
     q.open();
     Connection other;
-    other.open(path, "secret-key");
+    openOther(other);
     other.execute("delete from member where code='S0500'");
     other.execute("update member set name='改名' where code='S0600'");
     const int code = q.fieldIndex("code");
@@ -641,8 +641,9 @@ TEST_F(DatasetTest, AnotherWorkstationCommitsWhileALargeSelectIsOpen)
     q.open();
     q.value(400, q.fieldIndex("name"));
     Connection other;
-    other.open(path, "secret-key");
-    other.execute("pragma busy_timeout=0"); // a lock held would refuse at once
+    openOther(other);
+    if (!other.isServer())
+        other.execute("pragma busy_timeout=0"); // a lock held would refuse at once
     EXPECT_NO_THROW(other.execute("update member set name='别处' where code='S0650'"));
     ASSERT_TRUE(q.locate("code", "S0650"));
     EXPECT_EQ(q.asString("name"), QStringLiteral("别处"));
@@ -924,6 +925,7 @@ TEST_F(DatasetTest, ExecuteRunsStatementsWithParameters)
 
 TEST_F(DatasetTest, LookupsNeverCarryOverToAnotherFile)
 {
+    SKIP_ON_SERVER("copies the database file");
     conn.execute("insert into fee (code) values ('M1')");
     Dataset fees(conn, "FeeQ");
     declareFeeLookups(fees);

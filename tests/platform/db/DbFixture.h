@@ -1,41 +1,87 @@
 #pragma once
 
 #include "platform/db/Connection.h"
+#include "tests/support/TestServer.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // A keyed database in a fresh folder, with two small tables shaped like the
 // program's: text with sizes, an amount that must stay whole, a date.
+//
+// On the server (see TestServer.h) the same tables are made from the same
+// script, which the server engine translates as it does the program's own,
+// in a database of the test's own that is dropped after it; `path` then names
+// no file. What these tests check is the engine-neutral connection, so all
+// run on both engines except those about what only a file has (its key, its
+// bytes, pragmas, the file engine's handle), which skip on the server.
 class DbFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("test.db"));
-        conn.create(path, "secret-key");
-        conn.executeScript(QStringLiteral(R"(
-            create table member (
-              in_id integer primary key autoincrement,
-              code varchar(10) collate nocase check (length(code) <= 10),
-              name varchar(20) collate nocase check (length(name) <= 20),
-              level text collate nocase,
-              balance float,
-              joined datetime,
-              vip boolean);
-            create table fee (
-              in_id integer primary key autoincrement,
-              code varchar(10) collate nocase,
-              kind varchar(10) collate nocase,
-              amount integer check (amount is null or typeof(amount) = 'integer'),
-              bill_date datetime);
-            create table level (name text collate nocase, rebate integer, deposit float);
-        )"));
+        if (!testserver::onServer()) {
+            conn.create(path, "secret-key");
+            conn.executeScript(QString::fromLatin1(kTables));
+            return;
+        }
+        try {
+            database = testserver::createDatabase(QStringLiteral("platform"), [](const QString& name) {
+                db::Connection filling;
+                filling.openServer(testserver::address(name));
+                filling.executeScript(QString::fromLatin1(kTables));
+            });
+        } catch (const std::exception& e) {
+            FAIL() << e.what();
+        }
+        openOther(conn);
+    }
+
+    void TearDown() override
+    {
+        conn.close();
+        if (!database.isEmpty()) {
+            try {
+                testserver::dropDatabase(database);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
+    }
+
+    // Opens other on the test's database, as a second workstation would.
+    void openOther(db::Connection& other) const
+    {
+        if (testserver::onServer())
+            other.openServer(testserver::address(database));
+        else
+            other.open(path, "secret-key");
     }
 
     int count(const QString& sql) { return conn.scalar(sql).toInt(); }
 
     QTemporaryDir dir;
     QString path;
+    QString database; // the test's database on the server
     db::Connection conn;
+
+private:
+    static constexpr char kTables[] = R"(
+        create table member (
+          in_id integer primary key autoincrement,
+          code varchar(10) collate nocase check (length(code) <= 10),
+          name varchar(20) collate nocase check (length(name) <= 20),
+          level text collate nocase,
+          balance float,
+          joined datetime,
+          vip boolean);
+        create table fee (
+          in_id integer primary key autoincrement,
+          code varchar(10) collate nocase,
+          kind varchar(10) collate nocase,
+          amount integer check (amount is null or typeof(amount) = 'integer'),
+          bill_date datetime);
+        create table level (name text collate nocase, rebate integer, deposit float);
+    )";
 };

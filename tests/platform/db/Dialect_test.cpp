@@ -20,6 +20,8 @@ const Case kCases[] = {
     {"delete star", "delete * from listtemp ", "delete from listtemp "},
     {"delete star with where", "delete * from outtemp where bill_no='1'", "delete from outtemp where bill_no='1'"},
     {"plain delete keeps its where", "delete from powers where user_id='a'", "delete from powers where user_id='a'"},
+    {"delete star after a comment", "-- the old ones\n delete * from fee where kind=:k", "-- the old ones\n delete from fee where kind=:k"},
+    {"top after a comment", "-- the newest\nselect top 1 * from userinfo", "-- the newest\nselect * from userinfo limit 1"},
     {"double-quoted literal", "select distinct a,b from t where a=\"card_no\"",
      "select distinct a,b from t where a='card_no'"},
     {"apostrophe inside double quotes", "select a from t where a=\"O'Neil\"", "select a from t where a='O''Neil'"},
