@@ -160,8 +160,9 @@ TEST_F(SchemaTest, RowNumbersAreAssignedByTheDatabase)
 
 TEST_F(SchemaTest, EveryTableHasRowids)
 {
-    for (const auto& [table, columns] : kTables)
+    for (const auto& [table, columns] : kTables) {
         EXPECT_NO_THROW(scalar("select rowid from " + table)) << table.toStdString();
+    }
 }
 
 TEST_F(SchemaTest, TextLongerThanItsSizeIsRefused)
@@ -282,8 +283,9 @@ TEST_F(SchemaTest, FiltersAndJoinsUseIndexes)
     for (const QString& index : conn().indexNames())
         present << index.toLower();
     for (const QString& index : file.indexNames())
-        if (!index.startsWith(QLatin1String("sqlite_")))
+        if (!index.startsWith(QLatin1String("sqlite_"))) {
             EXPECT_TRUE(present.contains(index.toLower())) << index.toStdString();
+        }
 }
 
 TEST_F(SchemaTest, NewDatabaseCarriesTheMessageCatalogue)
@@ -291,8 +293,9 @@ TEST_F(SchemaTest, NewDatabaseCarriesTheMessageCatalogue)
     const QStringList numbers = {"1004", "1006", "1015", "1016", "1017", "1018", "1019", "1020",
                                  "1021", "1022", "2004", "2005", "2006", "2007", "2008", "2009"};
     EXPECT_EQ(count("charset"), numbers.size());
-    for (const QString& n : numbers)
+    for (const QString& n : numbers) {
         EXPECT_EQ(count("charset", "charno=:n and trim(gb)<>''", {{"n", n}}), 1) << n.toStdString();
+    }
     EXPECT_EQ(scalar("select gb from charset where charno='1004'").toString(), QStringLiteral("两次输入的密码不一致！"));
 }
 
@@ -317,8 +320,9 @@ TEST_F(SchemaTest, FirstUserIsAnEmployeeWithEveryRight)
     EXPECT_EQ(count("powers", "user_id='admin' and password='admin'"), 1);
     EXPECT_EQ(scalar("select empl_name from employee where empl_code='admin'").toString(), QStringLiteral("管理员"));
     const QString all(38, u'1');
-    for (const char* column : {"pow_use", "pow_add", "pow_edit", "pow_dele", "pow_chek", "pow_find", "pow_prin"})
+    for (const char* column : {"pow_use", "pow_add", "pow_edit", "pow_dele", "pow_chek", "pow_find", "pow_prin"}) {
         EXPECT_EQ(scalar(QStringLiteral("select %1 from powers").arg(column)).toString(), all) << column;
+    }
 }
 
 TEST_F(SchemaTest, TheDatabaseLivesInTheProgramFoldersDataFolder)

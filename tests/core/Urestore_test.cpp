@@ -139,8 +139,9 @@ TEST_F(RestoreFormTest, RestoreBringsBackTheBackedUpDataAndTheProgramKeepsWorkin
     EXPECT_EQ(count("employee", "empl_code='LATER'"), 0);
     EXPECT_EQ(count("employee", "empl_code='R1'"), 1);
     // Every query was closed with the old file; they open again on the new one.
-    for (db::Dataset* q : dataMod().queries())
+    for (db::Dataset* q : dataMod().queries()) {
         EXPECT_FALSE(q->isActive()) << q->name().toStdString();
+    }
     db::Dataset& staff = dataMod().EmployeeQ;
     staff.open();
     EXPECT_FALSE(staff.locate(QStringLiteral("empl_code"), QStringLiteral("LATER")));
@@ -148,8 +149,9 @@ TEST_F(RestoreFormTest, RestoreBringsBackTheBackedUpDataAndTheProgramKeepsWorkin
     exec("insert into employee (empl_code, empl_name) values ('AFTER', '恢复后')");
     EXPECT_EQ(count("employee", "empl_code='AFTER'"), 1);
     // Nothing is left beside the database file.
-    if (!conn().isServer())
+    if (!conn().isServer()) {
         EXPECT_EQ(dataFolderFiles(), QStringList{"orbenta.db"});
+    }
 }
 
 TEST_F(RestoreFormTest, TheUsersFormShowsTheRestoredUsers)
@@ -216,8 +218,9 @@ TEST_F(RestoreFormTest, AFileThatIsNoKeyedDatabaseIsRefusedAndTheCurrentDataStay
         ASSERT_TRUE(conn().isOpen());
         EXPECT_EQ(count("employee", "empl_code='LATER'"), 1);
         EXPECT_TRUE(staff.isActive());
-        if (!conn().isServer())
+        if (!conn().isServer()) {
             EXPECT_EQ(dataFolderFiles(), QStringList{"orbenta.db"});
+        }
     }
 }
 
@@ -278,8 +281,9 @@ TEST_F(RestoreFormTest, ACrashAtAnyStepLeavesAWholeDatabaseInPlace)
     AfterFileStep = [&found, this] { found << dataIn(databasePath()); };
     EXPECT_EQ(restore(backups.path()), QStringLiteral("数据恢复完毕"));
     ASSERT_FALSE(found.isEmpty());
-    for (const QString& data : found)
+    for (const QString& data : found) {
         EXPECT_TRUE(data == "current" || data == "restored") << data.toStdString();
+    }
     EXPECT_EQ(found.last(), "restored");
     // Whoever could open the database before can open the restored one.
     EXPECT_EQ(QFileInfo(databasePath()).permissions(), permissions);

@@ -124,8 +124,9 @@ TEST_F(ConnectionTest, ExecuteRunsEveryStatementOfItsTextOrNone)
               2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from fee where amount=7")), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from fee where kind='it''s; quoted'")), 1);
-    if (!conn.isServer())
+    if (!conn.isServer()) {
         EXPECT_EQ(count(QStringLiteral("select count(*) from sqlite_master where name='keep_fees'")), 1);
+    }
 
     // A statement that fails undoes those before it.
     EXPECT_THROW(conn.execute(QStringLiteral("insert into fee (kind) values ('b'); insert into member (code) values "

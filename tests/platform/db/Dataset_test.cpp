@@ -486,8 +486,9 @@ TEST_F(DatasetTest, LookupsOfAWholeReadSourceFollowWrites)
     fees.setSql("select * from fee where code like 'K%' or code='NEW' order by in_id");
     fees.open();
     const int name = fees.fieldIndex("member_name");
-    for (int r = 0; r < 600; ++r)
+    for (int r = 0; r < 600; ++r) {
         ASSERT_EQ(fees.value(r, name).toString(), QStringLiteral("会员%1").arg(r));
+    }
     EXPECT_TRUE(fees.value(600, name).isNull());
 
     conn.execute("insert into member (code, name) values ('NEW', '新会员')");
@@ -515,8 +516,9 @@ TEST_F(DatasetTest, SourceRowsRemovedOneByOneLeaveTheOthersFound)
         conn.execute("delete from member where code=:c", {{"c", QStringLiteral("K%1").arg(i)}});
     for (int r = 0; r < 600; ++r) {
         SCOPED_TRACE(r);
-        if (r % 3 == 0)
+        if (r % 3 == 0) {
             EXPECT_TRUE(fees.value(r, name).isNull());
+        }
         else
             EXPECT_EQ(fees.value(r, name).toString(), QStringLiteral("会员%1").arg(r));
     }
