@@ -280,6 +280,15 @@ private:
         const QByteArray sql = translated_.sql.toUtf8();
         const QByteArray name = name_.toUtf8();
         ResultGuard prepared{PQprepare(conn, name.constData(), sql.constData(), 0, nullptr)};
+        if (PQresultStatus(prepared.r) == PGRES_FATAL_ERROR && PQstatus(conn) == CONNECTION_BAD
+            && !engine_.inTransaction()) {
+            // Dropped while the desk sat idle: once more on a new session.
+            engine_.ensureSession();
+            conn = engine_.session();
+            session_ = engine_.sessionNumber();
+            PQclear(prepared.r);
+            prepared.r = PQprepare(conn, name.constData(), sql.constData(), 0, nullptr);
+        }
         if (PQresultStatus(prepared.r) != PGRES_COMMAND_OK) {
             // A parameter whose type nothing around it tells is taken as text.
             const QByteArray state = PQresultErrorField(prepared.r, PG_DIAG_SQLSTATE);

@@ -1,4 +1,5 @@
 #include "core/DbConfig.h"
+#include "core/Schema.h"
 #include "core/Ulogin.h"
 #include "core/Upublic.h"
 #include "tests/support/PromptResponder.h"
@@ -564,6 +565,73 @@ TEST_F(Login, AServerThatCannotBeReachedIsReportedAndTheNextPressTriesAgain)
             LoginAttempts = 1; // the third press would end the program
         }
     }
+}
+
+// The server's database "orbenta", emptied or made afresh; with the
+// program's tables when `filled`.
+void makeServerDatabase(bool filled)
+{
+    db::Connection admin;
+    admin.openServer(testserver::address(QStringLiteral("postgres")));
+    admin.execute(QStringLiteral("drop database if exists orbenta with (force)"));
+    admin.execute(QStringLiteral("create database orbenta template template0 encoding 'UTF8' locale 'C'"));
+    if (!filled)
+        return;
+    db::Connection orbenta;
+    orbenta.openServer(testserver::address(QStringLiteral("orbenta")));
+    createServerDatabase(orbenta);
+}
+
+TEST_F(Login, OnADatabaseServerTheLoginOpensOrbentaAsSaAndRecordsTheServer)
+{
+    if (!testserver::onServer())
+        GTEST_SKIP() << "needs a server";
+    makeServerDatabase(true);
+    sys::IniFile(folder() + QStringLiteral("system.ini"))
+        .writeString(QStringLiteral("nettype"), QStringLiteral("type"), QStringLiteral("cs_server"));
+    form = std::make_unique<TFrmLogin>(); // reads the network type as it is made
+    form->show();
+    EXPECT_EQ(NetType, QStringLiteral("cs_server"));
+    testui::PromptResponder prompts;
+    prompts.expect(Kind::Input, kServerPrompt, {ui::Answer::Ok, QStringLiteral("  ") + testserver::socketFolder()});
+    attempt("admin", "admin");
+    prompts.verify();
+    ASSERT_TRUE(loggedIn());
+    EXPECT_TRUE(conn().isServer());
+    EXPECT_EQ(conn().server().database, QStringLiteral("orbenta"));
+    EXPECT_EQ(conn().server().user, QStringLiteral("sa"));
+    EXPECT_EQ(savedDataSource(), testserver::socketFolder());
+    EXPECT_EQ(PowUse, QString(38, u'1'));
+}
+
+TEST_F(Login, AServerDatabaseWithoutTheProgramsTablesIsNoConnectionUntilItHasThem)
+{
+    if (!testserver::onServer())
+        GTEST_SKIP() << "needs a server";
+    makeServerDatabase(false);
+    const QString server = testserver::socketFolder();
+    NetType = QStringLiteral("cs_server");
+    writeDataSource(server);
+    const auto settings = [this] {
+        QFile f(folder() + QStringLiteral("system.ini"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = settings();
+    {
+        testui::PromptResponder prompts;
+        prompts.expect(Kind::Error, kCannotOpen);
+        attempt("admin", "admin");
+        prompts.verify();
+        EXPECT_TRUE(prompts.last().text.contains(QStringLiteral("没有本系统的数据表"))) << prompts.last().text.toStdString();
+        EXPECT_FALSE(DbConnected);
+        EXPECT_FALSE(conn().isOpen());
+        expectNotLoggedIn();
+        EXPECT_EQ(settings(), before) << "nothing is recorded";
+    }
+    makeServerDatabase(true);
+    pressOk();
+    EXPECT_TRUE(loggedIn());
+    EXPECT_EQ(savedDataSource(), server);
 }
 
 TEST_F(Login, AFileServerWithoutADataSourceAsksForIt)

@@ -275,3 +275,65 @@ TEST_F(ConnectionTest, AnotherConnectionsWriteEmptiesTheLookups)
     ASSERT_NE(lookups.find(name, "M1"), nullptr);
     EXPECT_EQ(lookups.find(name, "M1")->toString(), QStringLiteral("李四"));
 }
+
+TEST_F(ConnectionTest, AServerThatWillNotLetUsInSaysWhyInTheUsersWords)
+{
+    if (!conn.isServer())
+        GTEST_SKIP() << "needs a server";
+    const db::ServerAddress here = conn.server();
+    const struct {
+        const char* name;
+        db::ServerAddress where;
+        const char* reason;
+    } rows[] = {
+        {"no server there", {QStringLiteral("/nonexistent-salon-sockets"), 0, here.database, here.user}, "无法连接数据库服务器"},
+        {"no such user", {here.host, here.port, here.database, QStringLiteral("nobody_at_this_salon")}, "拒绝登录"},
+        {"no such database", {here.host, here.port, QStringLiteral("no_salon_here"), here.user}, "没有本系统的数据库"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Connection other;
+        try {
+            other.openServer(row.where);
+            ADD_FAILURE() << "opened";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.reason().contains(QString::fromUtf8(row.reason))) << e.reason().toStdString();
+            EXPECT_FALSE(detailsOf(e).isEmpty()) << "the engine's own words stand behind";
+        }
+        EXPECT_FALSE(other.isOpen());
+    }
+}
+
+TEST_F(ConnectionTest, AServerSessionDroppedWhileIdleIsOpenedAgainForTheNextStatement)
+{
+    if (!conn.isServer())
+        GTEST_SKIP() << "needs a server";
+    conn.execute(QStringLiteral("insert into fee (kind, amount) values ('a', 1)"));
+    Connection admin;
+    db::ServerAddress where = conn.server();
+    admin.openServer(where);
+    // As a server restart or a cut line does to an idle workstation.
+    admin.scalar(QStringLiteral("select count(pg_terminate_backend(pid)) from pg_stat_activity"
+                                " where datname = current_database() and pid <> pg_backend_pid()"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from fee")), 1);
+    conn.execute(QStringLiteral("insert into fee (kind, amount) values ('b', 2)"));
+    EXPECT_EQ(count(QStringLiteral("select sum(amount) from fee")), 3);
+
+    // One dropped in the middle of a save loses the save, whole, and says so.
+    {
+        Transaction t(conn);
+        conn.execute(QStringLiteral("insert into fee (kind, amount) values ('c', 4)"));
+        admin.scalar(QStringLiteral("select count(pg_terminate_backend(pid)) from pg_stat_activity"
+                                    " where datname = current_database() and pid <> pg_backend_pid()"));
+        try {
+            conn.execute(QStringLiteral("insert into fee (kind, amount) values ('d', 8)"));
+            t.commit();
+            ADD_FAILURE() << "saved";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.reason().contains(QStringLiteral("连接已断开"))) << e.reason().toStdString();
+        }
+    }
+    EXPECT_EQ(conn.transactionDepth(), 0);
+    EXPECT_EQ(count(QStringLiteral("select sum(amount) from fee")), 3);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from fee")), 2);
+}
