@@ -131,6 +131,9 @@ public:
     bool isAutoIncrement(const QString& table, const QString& column);
     // The order a select's rows come in, as the engine plans to read them.
     ScanPlan scanPlan(const QString& translatedSql);
+    // Requests sent to the database server since the connection opened, each
+    // a wait on the network; 0 on a file.
+    quint64 roundTrips() const { return engine_ ? engine_->roundTrips() : 0; }
 
     // Runs every statement of sql, each with the params it names, and returns
     // the number of rows they changed. Several statements run in one

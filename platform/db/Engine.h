@@ -90,6 +90,8 @@ public:
     // Whether the column is the table's row number, filled in by the engine.
     virtual bool isAutoIncrement(const QString& table, const QString& column) = 0;
     virtual ScanPlan scanPlan(const QString& translatedSql) = 0;
+    // Requests sent to a server so far: what a network's latency multiplies.
+    virtual quint64 roundTrips() const { return 0; }
 
     // Throws db::Error for the engine's result code (file engine) or the last
     // failure (server engine).
