@@ -103,10 +103,17 @@ BenchServer::BenchServer(const QString& dataFolder) : folder_(QDir(dataFolder).f
     if (!QFileInfo::exists(cluster() + QStringLiteral("/PG_VERSION")))
         make();
     // One left running by a run that was stopped short is taken over.
-    if (!running())
-        runOrFail(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), cluster(), QStringLiteral("-l"),
-                                             folder_ + QStringLiteral("/server.log"), QStringLiteral("-w"),
-                                             QStringLiteral("-t"), QStringLiteral("120"), QStringLiteral("start")});
+    const QString log = folder_ + QStringLiteral("/server.log");
+    if (!running()
+        && runProgram(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), cluster(), QStringLiteral("-l"), log,
+                                                 QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("120"),
+                                                 QStringLiteral("start")})
+               != 0) {
+        QFile file(log);
+        const QString said = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+        fail(QStringLiteral("the server in %1 did not start: %2")
+                 .arg(folder_, said.section(u'\n', -3).replace(u'\n', QStringLiteral(" / "))));
+    }
     admin_ = std::make_unique<PgSession>(address(QStringLiteral("postgres")));
 }
 
