@@ -21,7 +21,8 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Times the everyday actions on a large salon's data (generated once into
-# $(BUILD)/bench-data and reused). Options: make bench BENCH_ARGS="--only salary".
+# $(BUILD)/bench-data and reused), on the file and on a PostgreSQL server it
+# starts there. Options: make bench BENCH_ARGS="--only salary --engine server".
 bench: build
 	@cd $(BUILD) && ./salon-benchmark $(BENCH_ARGS)
 

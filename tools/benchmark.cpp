@@ -3,19 +3,24 @@
 // rows, 50 employees, 20,000 goods), each against the raw floor of the same
 // work measured in the same run: SQLCipher stepping the same SQL, or issuing
 // the same writes, on the same file. Each time is the fastest of several runs.
+// Then the same on a PostgreSQL server the benchmark starts on this machine,
+// with the same data loaded into it, against libpq sending the same SQL.
 //
 // It drives the program's own code the way a user does: the data module's
 // queries and the forms, through their controls. The generated databases are
-// kept under the data folder (build/bench-data for "make bench") and reused;
-// the actions that write work on copies.
+// kept under the data folder (build/bench-data for "make bench") and reused,
+// and so are the server and the databases loaded into it; the actions that
+// write work on copies.
 //
-//   salon-benchmark [--only list,memory,bill,salary,profit,saves,open,report,fields] [--max-rows N] ...
+//   salon-benchmark [--only list,memory,bill,salary,profit,saves,open,report,fields] [--engine file|server|both]
+//                   [--max-rows N] ...
 //   salon-benchmark --help
 #include "core/Schema.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/ProgramLook.h"
 #include "tools/bench/Actions.h"
 #include "tools/bench/Options.h"
+#include "tools/bench/Server.h"
 #include "tools/bench/Table.h"
 
 #include <QDateTime>
@@ -23,6 +28,8 @@
 #include <QFile>
 #include <QThread>
 #include <cstdio>
+#include <exception>
+#include <memory>
 
 namespace {
 
@@ -58,6 +65,42 @@ void printPreamble(const bench::Options& o)
     std::printf("data: %s\n\n", qPrintable(o.dataFolder));
 }
 
+void runActions(bench::Context& ctx)
+{
+    bench::runListActions(ctx);
+    bench::runFieldActions(ctx);
+    bench::runBillingActions(ctx);
+    bench::runSalaryActions(ctx);
+    bench::runProfitAction(ctx);
+    bench::runSaveActions(ctx);
+    bench::runOpenActions(ctx);
+    bench::runReportActions(ctx);
+}
+
+// The actions on that engine, in a table of their own.
+void runOn(bench::EngineKind engine, const bench::Options& options, bench::Table& table)
+{
+    std::unique_ptr<bench::BenchServer> server;
+    if (engine == bench::EngineKind::Server) {
+        try {
+            server = std::make_unique<bench::BenchServer>(options.dataFolder);
+        } catch (const std::exception& e) {
+            table.printFailure(QStringLiteral("start the server"), options.dataFolder, QString::fromUtf8(e.what()));
+            return;
+        }
+        std::printf("\nserver: PostgreSQL %s on this machine, by its Unix socket in %s; floor = the same SQL sent raw "
+                    "through libpq to the same server database in the same run; the salons are loaded into it once "
+                    "from their files and kept there; round trips = requests the program sent to the server\n\n",
+                    qPrintable(server->version()), qPrintable(server->folder()));
+    }
+    table.printHeader();
+    bench::Context ctx(options, table, server.get());
+    runActions(ctx);
+    table.printRule();
+    for (const QString& line : ctx.generationLog())
+        std::printf("%s\n", qPrintable(line));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,21 +118,8 @@ int main(int argc, char** argv)
     QElapsedTimer total;
     total.start();
     bench::Table table;
-    table.printHeader();
-    {
-        bench::Context ctx(options, table);
-        bench::runListActions(ctx);
-        bench::runFieldActions(ctx);
-        bench::runBillingActions(ctx);
-        bench::runSalaryActions(ctx);
-        bench::runProfitAction(ctx);
-        bench::runSaveActions(ctx);
-        bench::runOpenActions(ctx);
-        bench::runReportActions(ctx);
-        table.printRule();
-        for (const QString& line : ctx.generationLog())
-            std::printf("%s\n", qPrintable(line));
-    }
+    for (const bench::EngineKind engine : options.engines)
+        runOn(engine, options, table);
     std::printf("%d below target, %d failed; the whole run took %.1f min\n", table.misses(), table.failures(),
                 total.elapsed() / 60000.0);
     return table.failures() > 0 ? 1 : 0;

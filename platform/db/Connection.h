@@ -138,6 +138,9 @@ public:
     ScanPlan scanPlan(const QString& translatedSql);
     // Whether a statement's rows all arrive when it runs (see Engine).
     bool readsResultsWhole() const { return engine_ && engine_->readsResultsWhole(); }
+    // Requests sent to the database server since the connection opened, each
+    // a wait on the network; 0 on a file.
+    quint64 roundTrips() const { return engine_ ? engine_->roundTrips() : 0; }
 
     // Runs every statement of sql, each with the params it names, and returns
     // the number of rows they changed. Several statements run in one

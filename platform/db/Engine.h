@@ -99,6 +99,8 @@ public:
     // Whether a statement's rows all arrive when it runs, however few are
     // read: a long list then asks for its first rows alone.
     virtual bool readsResultsWhole() const = 0;
+    // Requests sent to a server so far: what a network's latency multiplies.
+    virtual quint64 roundTrips() const { return 0; }
 
     // Throws db::Error for the engine's result code (file engine) or the last
     // failure (server engine).

@@ -162,7 +162,7 @@ public:
     {
         clearResult();
         if (!name_.isEmpty() && session_ == engine_.sessionNumber() && PQstatus(engine_.session()) == CONNECTION_OK) {
-            PGresult* r = PQexec(engine_.session(), ("deallocate " + name_.toUtf8()).constData());
+            PGresult* r = PQexec(engine_.roundTrip(), ("deallocate " + name_.toUtf8()).constData());
             PQclear(r);
         }
     }
@@ -274,20 +274,18 @@ private:
     void prepareOnServer()
     {
         engine_.ensureSession();
-        PGconn* conn = engine_.session();
         name_ = engine_.nextStatementName();
         session_ = engine_.sessionNumber();
         const QByteArray sql = translated_.sql.toUtf8();
         const QByteArray name = name_.toUtf8();
-        ResultGuard prepared{PQprepare(conn, name.constData(), sql.constData(), 0, nullptr)};
-        if (PQresultStatus(prepared.r) == PGRES_FATAL_ERROR && PQstatus(conn) == CONNECTION_BAD
+        ResultGuard prepared{PQprepare(engine_.roundTrip(), name.constData(), sql.constData(), 0, nullptr)};
+        if (PQresultStatus(prepared.r) == PGRES_FATAL_ERROR && PQstatus(engine_.session()) == CONNECTION_BAD
             && !engine_.inTransaction()) {
             // Dropped while the desk sat idle: once more on a new session.
             engine_.ensureSession();
-            conn = engine_.session();
             session_ = engine_.sessionNumber();
             PQclear(prepared.r);
-            prepared.r = PQprepare(conn, name.constData(), sql.constData(), 0, nullptr);
+            prepared.r = PQprepare(engine_.roundTrip(), name.constData(), sql.constData(), 0, nullptr);
         }
         if (PQresultStatus(prepared.r) != PGRES_COMMAND_OK) {
             // A parameter whose type nothing around it tells is taken as text.
@@ -295,11 +293,12 @@ private:
             if (state != "42P18")
                 engine_.raiseResult(prepared.r);
             std::vector<Oid> types(values_.size(), kText);
-            ResultGuard again{PQprepare(conn, name.constData(), sql.constData(), int(types.size()), types.data())};
+            ResultGuard again{PQprepare(engine_.roundTrip(), name.constData(), sql.constData(), int(types.size()),
+                                        types.data())};
             if (PQresultStatus(again.r) != PGRES_COMMAND_OK)
                 engine_.raiseResult(again.r);
         }
-        ResultGuard described{PQdescribePrepared(conn, name.constData())};
+        ResultGuard described{PQdescribePrepared(engine_.roundTrip(), name.constData())};
         if (PQresultStatus(described.r) != PGRES_COMMAND_OK)
             engine_.raiseResult(described.r);
         columns_.clear();
@@ -315,7 +314,8 @@ private:
     PGresult* execute(const std::vector<const char*>& values)
     {
         const QByteArray name = name_.toUtf8();
-        return PQexecPrepared(engine_.session(), name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0);
+        return PQexecPrepared(engine_.roundTrip(), name.constData(), int(values.size()), values.data(), nullptr, nullptr,
+                              0);
     }
 
     void run()
@@ -445,12 +445,12 @@ PgEngine::~PgEngine()
 void PgEngine::run(const char* sql)
 {
     ensureSession();
-    ResultGuard r{PQexec(conn_, sql)};
+    ResultGuard r{PQexec(roundTrip(), sql)};
     if (PQresultStatus(r.r) == PGRES_FATAL_ERROR && PQstatus(conn_) == CONNECTION_BAD && !inTransaction_) {
         // Dropped while idle: outside a transaction nothing had reached the server.
         ensureSession();
         PQclear(r.r);
-        r.r = PQexec(conn_, sql);
+        r.r = PQexec(roundTrip(), sql);
     }
     const ExecStatusType status = PQresultStatus(r.r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
@@ -467,7 +467,7 @@ void PgEngine::ensureSession()
         throw Error(Error::Kind::Engine, serverWords(conn_), code::ConnectionLost);
     ++sessionNumber_;
     inTransaction_ = false;
-    ResultGuard r{PQexec(conn_, QStringLiteral("set datestyle = 'ISO, YMD'; set lock_timeout = %1; set extra_float_digits = 1")
+    ResultGuard r{PQexec(roundTrip(), QStringLiteral("set datestyle = 'ISO, YMD'; set lock_timeout = %1; set extra_float_digits = 1")
                                     .arg(kLockTimeoutMs)
                                     .toUtf8()
                                     .constData())};
@@ -627,7 +627,7 @@ void PgEngine::rollback()
         return; // the server dropped the transaction with the session
     }
     {
-        ResultGuard r{PQexec(conn_, "rollback")};
+        ResultGuard r{PQexec(roundTrip(), "rollback")};
     }
     // Back to just past the rows that stay.
     followRowidsAgain();
@@ -650,7 +650,7 @@ void PgEngine::rollbackTo(const QString& name)
         return;
     const QByteArray sp = name.toUtf8();
     {
-        ResultGuard r{PQexec(conn_, ("rollback to " + sp + "; release " + sp).constData())};
+        ResultGuard r{PQexec(roundTrip(), ("rollback to " + sp + "; release " + sp).constData())};
     }
     followRowidsAgain();
 }
@@ -659,13 +659,13 @@ bool PgEngine::beginRead()
 {
     if (PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) != PQTRANS_IDLE)
         return false;
-    ResultGuard r{PQexec(conn_, "begin isolation level repeatable read read only")};
+    ResultGuard r{PQexec(roundTrip(), "begin isolation level repeatable read read only")};
     return PQresultStatus(r.r) == PGRES_COMMAND_OK;
 }
 
 void PgEngine::endRead()
 {
-    ResultGuard r{PQexec(conn_, "commit")};
+    ResultGuard r{PQexec(roundTrip(), "commit")};
 }
 
 bool PgEngine::changedElsewhere()
@@ -673,7 +673,7 @@ bool PgEngine::changedElsewhere()
     // The next transaction number moves on whenever any session writes.
     if (PQstatus(conn_) != CONNECTION_OK)
         return true;
-    ResultGuard r{PQexec(conn_, "select pg_snapshot_xmax(pg_current_snapshot())::text")};
+    ResultGuard r{PQexec(roundTrip(), "select pg_snapshot_xmax(pg_current_snapshot())::text")};
     if (PQresultStatus(r.r) != PGRES_TUPLES_OK || PQntuples(r.r) != 1)
         return true;
     const qlonglong xmax = std::strtoll(PQgetvalue(r.r, 0, 0), nullptr, 10);
@@ -685,7 +685,7 @@ bool PgEngine::changedElsewhere()
 QStringList PgEngine::names(const char* sql)
 {
     ensureSession();
-    ResultGuard r{PQexec(conn_, sql)};
+    ResultGuard r{PQexec(roundTrip(), sql)};
     if (PQresultStatus(r.r) != PGRES_TUPLES_OK)
         raiseResult(r.r);
     QStringList out;
@@ -711,7 +711,7 @@ bool PgEngine::isAutoIncrement(const QString& table, const QString& column)
 
 void PgEngine::loadCatalog()
 {
-    ResultGuard r{PQexec(conn_, R"(
+    ResultGuard r{PQexec(roundTrip(), R"(
         select c.oid, c.relname, a.attnum, a.attname, coalesce(col_description(c.oid, a.attnum), ''),
                a.attidentity <> '', format_type(a.atttypid, a.atttypmod)
         from pg_class c

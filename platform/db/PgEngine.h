@@ -46,6 +46,13 @@ public:
 
     // For the statements of this engine.
     pg_conn* session() const { return conn_; }
+    // The session, for one request to the server: counted.
+    pg_conn* roundTrip()
+    {
+        ++roundTrips_;
+        return conn_;
+    }
+    quint64 roundTrips() const override { return roundTrips_; }
     // Counts sessions: a statement prepared in an earlier one is prepared again.
     quint64 sessionNumber() const { return sessionNumber_; }
     // Before a statement runs: a session the server dropped is opened again,
@@ -82,6 +89,7 @@ private:
     pg_conn* conn_;
     quint64 sessionNumber_ = 1;
     quint64 statementNames_ = 0;
+    quint64 roundTrips_ = 0;
     int changes_ = 0;
     qlonglong lastInsertRowId_ = 0;
     qlonglong lastXmax_ = -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/bench/Options.h"
+#include "tools/bench/SalonData.h"
 #include "tools/bench/Table.h"
 
 #include <QString>
@@ -9,23 +10,29 @@
 
 namespace bench {
 
-// What every action needs: the options, the table, and the databases.
+class BenchServer;
+
+// What every action needs: the options, the table, and the databases, on
+// the file or on the server (when one is given).
 class Context {
 public:
-    Context(const Options& options, Table& table) : options(options), table(table) {}
+    Context(const Options& options, Table& table, BenchServer* server = nullptr);
     ~Context();
 
     const Options& options;
     Table& table;
     const RunPolicy& policy() const { return options.policy; }
+    bool onServer() const { return server_ != nullptr; }
 
-    // The cached database of that size, generated on first use.
-    QString salon(const SalonSize& size);
-    // A fresh copy of it to write on (see workCopy), with the last day's
-    // records moved to today when the forms should open on them; removed
-    // when the benchmark ends unless --keep-work.
+    // The cached database of that size, generated on first use; on the
+    // server, a database loaded from it on first use and kept there.
+    Salon salon(const SalonSize& size);
+    // A fresh copy of it to write on (see workCopy; on the server, a
+    // database made from it as a template), with the last day's records
+    // moved to today when the forms should open on them; removed when the
+    // benchmark ends unless --keep-work.
     enum class Today { AsGenerated, LastDayMoved };
-    QString writableSalon(const SalonSize& size, Today today);
+    Salon writableSalon(const SalonSize& size, Today today);
     // "generated <size> in 41.2 s" for each database made in this run.
     QStringList generationLog() const { return generated_; }
 
@@ -33,6 +40,9 @@ public:
     void measure(const QString& action, const QString& size, const std::function<void()>& fn);
 
 private:
+    QString loadedOnServer(const QString& file, const SalonSize& size);
+
+    BenchServer* server_;
     QStringList generated_;
     QStringList copies_;
 };

@@ -130,15 +130,16 @@ void writeBillRaw(RawDb& raw, int member, int run)
 
 struct BillCycle {
     Best card, service, amount, save, floor;
+    RoundTrips saveTrips;
 };
 
 // Bills typed and saved one after another, each step timed on its own; the
 // typing of a bill follows the save of the one before, as at the desk.
-BillCycle billOneAfterAnother(Context& ctx, const QString& path, int members)
+BillCycle billOneAfterAnother(Context& ctx, const Salon& salon, int members)
 {
     BillCycle cycle;
     {
-        ProgramSession session(path);
+        ProgramSession session(salon);
         BillingDesk desk;
         desk.activate();
         session.requireNoPrompt(QStringLiteral("opening the billing form"));
@@ -151,11 +152,12 @@ BillCycle billOneAfterAnother(Context& ctx, const QString& path, int members)
                                        [&] { desk.enterService(serviceForRun(run)); }));
             desk.enterStylist(employeeCode(run % 10));
             cycle.amount.add(timeOnce(ctx.policy(), QStringLiteral("amount typed"), [&] { desk.enterAmount(); }));
-            cycle.save.add(timeOnce(ctx.policy(), QStringLiteral("bill save"), [&] { desk.save(); }));
+            cycle.save.add(cycle.saveTrips.count(
+                session, [&] { return timeOnce(ctx.policy(), QStringLiteral("bill save"), [&] { desk.save(); }); }));
             session.requireNoPrompt(QStringLiteral("the bill"));
         }
     }
-    RawDb raw(path, databaseKey());
+    RawDb raw(salon);
     int run = 0;
     cycle.floor = timeBest(
         ctx.policy(), QStringLiteral("raw bill writes"), [&] { writeBillRaw(raw, memberForRun(run, members), run); },
@@ -164,9 +166,9 @@ BillCycle billOneAfterAnother(Context& ctx, const QString& path, int members)
 }
 
 // Opening the form on a program just started, and the first bill typed on it.
-void firstBillAfterOpening(Context& ctx, const QString& path, const QString& size)
+void firstBillAfterOpening(Context& ctx, const Salon& salon, const QString& size)
 {
-    ProgramSession session(path);
+    ProgramSession session(salon);
     Best open, first;
     std::unique_ptr<BillingDesk> desk;
     for (int run = 0; wantsAnotherRun(ctx.policy(), first); ++run) {
@@ -202,7 +204,7 @@ Result savedBill(const SalonSize& size, const BillCycle& cycle)
         .time(cycle.save.ms())
         .floor(cycle.floor.ms())
         .target(Target::ratioAtMost(8))
-        .note(QStringLiteral("floor: the bill's writes, raw"));
+        .note(joinNotes({QStringLiteral("floor: the bill's writes, raw"), cycle.saveTrips.note()}));
 }
 
 } // namespace
@@ -222,8 +224,8 @@ void runBillingActions(Context& ctx)
         ctx.table.print(savedBill(small, cycle));
     });
     ctx.measure(saveAction, large.describe(), [&] {
-        const QString path = ctx.writableSalon(large, Context::Today::LastDayMoved);
-        const BillCycle cycle = billOneAfterAnother(ctx, path, large.members);
+        const Salon salon = ctx.writableSalon(large, Context::Today::LastDayMoved);
+        const BillCycle cycle = billOneAfterAnother(ctx, salon, large.members);
         ctx.table.print(savedBill(large, cycle));
         if (smallSave)
             ctx.table.print(
@@ -240,7 +242,7 @@ void runBillingActions(Context& ctx)
         typing("type card number + Enter", cycle.card);
         typing("type service code + Tab", cycle.service);
         typing("type the amount received", cycle.amount);
-        firstBillAfterOpening(ctx, path, large.describe());
+        firstBillAfterOpening(ctx, salon, large.describe());
     });
 }
 

@@ -2,7 +2,6 @@
 // list holds, and reading every field of the ledger, lookups included.
 #include "tools/bench/Actions.h"
 
-#include "core/DbConfig.h"
 #include "core/InsiFeeLedger.h"
 #include "core/Udatamod.h"
 #include "platform/ui/DbGrid.h"
@@ -108,12 +107,12 @@ void openAndReadEveryField(db::Dataset& q, const LedgerDays& days)
 // computed, and the same file raw beside it.
 struct Ledger {
     explicit Ledger(Context& ctx)
-        : path(ctx.salon(ctx.options.salon)), raw(path, databaseKey()), session(path),
-          q(session.dataModule().InsiFeeQ), change(q.onCalcFields(changeFee))
+        : salon(ctx.salon(ctx.options.salon)), raw(salon), session(salon), q(session.dataModule().InsiFeeQ),
+          change(q.onCalcFields(changeFee))
     {
     }
 
-    QString path;
+    Salon salon;
     RawDb raw;
     ProgramSession session;
     db::Dataset& q;
@@ -148,7 +147,7 @@ void runFieldActions(Context& ctx)
         ctx.table.print(Result(action, size)
                             .time(program.ms())
                             .floor(floor.ms())
-                            .target(Target::ratioAtMost(1.5))
+                            .target(Target::ratioAtMost(ctx.onServer() ? 2 : 1.5))
                             .note(joinNotes({QStringLiteral("%1 fields, %2 looked up").arg(q.fieldCount()).arg(lookupCount(q)),
                                              runsNote(ctx.policy(), program)})));
     });

@@ -65,7 +65,7 @@ void settle()
 // The main window as a user has it after logging in, with every right.
 class MainWindow {
 public:
-    explicit MainWindow(const QString& path) : session_(path)
+    explicit MainWindow(const Salon& salon) : session_(salon)
     {
         window_.runLogin = [] {}; // the session logged in already
         window_.showMaximized();
@@ -83,12 +83,14 @@ private:
     TfrmMain window_;
 };
 
-// Milliseconds from opening to the form shown and settled; the form is
-// closed then, untimed.
-double openOnce(const RunPolicy& policy, const QString& label, const std::function<void()>& open)
+// Milliseconds from opening to the form shown and settled, and the round
+// trips to the server until then; the form is closed then, untimed.
+double openOnce(const RunPolicy& policy, const QString& label, const std::function<void()>& open,
+                const ProgramSession& session, RoundTrips& trips)
 {
     QElapsedTimer clock;
     double shownMs = -1;
+    quint64 tripsBefore = 0;
     QObject alive; // the timer goes with it should the form never show
     std::function<void()> whenShown = [&] {
         QWidget* form = QApplication::activeModalWidget();
@@ -98,6 +100,7 @@ double openOnce(const RunPolicy& policy, const QString& label, const std::functi
         }
         settle();
         shownMs = double(clock.nsecsElapsed()) / 1e6;
+        trips.add(session.roundTrips() - tripsBefore);
         if (auto* dialog = qobject_cast<QDialog*>(form))
             dialog->done(QDialog::Rejected);
         else
@@ -105,6 +108,7 @@ double openOnce(const RunPolicy& policy, const QString& label, const std::functi
     };
     QTimer::singleShot(0, &alive, whenShown);
     timeOnce(policy, label, [&] {
+        tripsBefore = session.roundTrips();
         clock.start();
         open();
     });
@@ -112,31 +116,36 @@ double openOnce(const RunPolicy& policy, const QString& label, const std::functi
     return shownMs;
 }
 
-Best timeOpening(const RunPolicy& policy, const QString& label, const std::function<void()>& open)
+Best timeOpening(const RunPolicy& policy, const QString& label, const std::function<void()>& open,
+                 const ProgramSession& session, RoundTrips& trips)
 {
     Best best;
     while (wantsAnotherRun(policy, best))
-        best.add(openOnce(policy, label, open));
+        best.add(openOnce(policy, label, open, session, trips));
     return best;
 }
 
 struct Openings {
     Best bare;
     std::map<int, Best> functions; // by position
+    std::map<int, RoundTrips> trips;
     std::map<int, QString> failures;
 };
 
-Openings openEveryFunction(Context& ctx, const QString& path)
+Openings openEveryFunction(Context& ctx, const Salon& salon)
 {
     Openings out;
-    MainWindow main(path);
-    out.bare = timeOpening(ctx.policy(), QStringLiteral("bare dialog"),
-                           [&] { OpenFunction(kBarePosition, main.window()); });
+    MainWindow main(salon);
+    RoundTrips bareTrips;
+    out.bare = timeOpening(
+        ctx.policy(), QStringLiteral("bare dialog"), [&] { OpenFunction(kBarePosition, main.window()); },
+        main.session(), bareTrips);
     for (const FunctionPosition& f : FunctionPositions()) {
         try {
             QAction* item = main.menuItem(f.position);
             require(item && item->isEnabled(), QStringLiteral("its menu item is missing or disabled"));
-            out.functions[f.position] = timeOpening(ctx.policy(), f.function, [item] { item->trigger(); });
+            out.functions[f.position] = timeOpening(
+                ctx.policy(), f.function, [item] { item->trigger(); }, main.session(), out.trips[f.position]);
             main.session().requireNoPrompt(QStringLiteral("opening"));
         } catch (const std::exception& e) {
             out.failures[f.position] = QString::fromUtf8(e.what());
@@ -193,7 +202,8 @@ void runOpenActions(Context& ctx)
                             .time(program.ms())
                             .floor(onLarge.bare.ms())
                             .target(Target::belowMs(50))
-                            .note(joinNotes({onSmallSalon, runsNote(ctx.policy(), program)})));
+                            .note(joinNotes({onSmallSalon, runsNote(ctx.policy(), program),
+                                             onLarge.trips[f.position].note()})));
     }
 }
 

@@ -61,7 +61,8 @@ Options parseOptions(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Times everyday actions of the salon program on the data of a large salon after ten years of use, each against "
-        "the raw floor of the same work (SQLCipher stepping the same SQL on the same file) measured in the same run. "
+        "the raw floor of the same work (SQLCipher stepping the same SQL on the same file, or libpq sending it to the "
+        "same server database) measured in the same run. "
         "Each time is the fastest of several runs. Generated databases are kept under the data folder and reused."));
     parser.addHelpOption();
     const auto add = [&](const QString& name, const QString& help, const QString& value) {
@@ -96,6 +97,11 @@ Options parseOptions(const QStringList& arguments)
     parser.addOption(QCommandLineOption(
         QStringLiteral("only"), QStringLiteral("comma-separated actions to run, of: %1").arg(kActions.join(u',')),
         QStringLiteral("actions")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("engine"),
+        QStringLiteral("file, server (a PostgreSQL server the benchmark starts under <data>/server) or both "
+                       "(default both)"),
+        QStringLiteral("engine"), QStringLiteral("both")));
     parser.addOption(QCommandLineOption(QStringLiteral("data"),
                                         QStringLiteral("folder of the generated databases (default bench-data beside "
                                                        "this program)"),
@@ -132,6 +138,13 @@ Options parseOptions(const QStringList& arguments)
             refuse(QStringLiteral("no action \"%1\"").arg(action));
         o.only << action.trimmed();
     }
+    const QString engine = parser.value(QStringLiteral("engine"));
+    if (engine == QLatin1String("file"))
+        o.engines = {EngineKind::File};
+    else if (engine == QLatin1String("server"))
+        o.engines = {EngineKind::Server};
+    else if (engine != QLatin1String("both"))
+        refuse(QStringLiteral("--engine wants file, server or both, not \"%1\"").arg(engine));
     o.dataFolder = parser.isSet(QStringLiteral("data"))
                        ? QDir(parser.value(QStringLiteral("data"))).absolutePath()
                        : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench-data"));

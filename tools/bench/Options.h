@@ -16,6 +16,9 @@ inline const QStringList kActions = {
     QStringLiteral("open"),   QStringLiteral("report"), QStringLiteral("fields"),
 };
 
+// The engines the actions run on, each in a table of its own.
+enum class EngineKind { File, Server };
+
 struct Options {
     SalonSize salon;                 // the large salon most actions run on
     int smallMembers = 5000;         // the small salon of the bill save and of the opening
@@ -25,6 +28,7 @@ struct Options {
     QList<qint64> salaryLedgers = {30000, 365000, 2000000};
     qint64 maxRows = 0; // caps every ledger and list; 0: none
     QStringList only;   // empty: every action
+    QList<EngineKind> engines = {EngineKind::File, EngineKind::Server};
     RunPolicy policy;
     QString dataFolder;
     bool keepWork = false;

@@ -91,14 +91,14 @@ Best stepRaw(Context& ctx, RawDb& raw, const QString& sql, const QVariantList& p
 }
 
 // 会员消费明细 of every item over the days holding the rows asked for.
-void serviceList(Context& ctx, const QString& path, qint64 rows)
+void serviceList(Context& ctx, const Salon& salon, qint64 rows)
 {
     const QString kindOfRow = QStringLiteral("gath_type='servefee'");
-    RawDb raw(path, databaseKey());
+    RawDb raw(salon);
     const LedgerDays days = daysHolding(raw, rows, kindOfRow);
     Printed printed;
     {
-        ProgramSession session(path);
+        ProgramSession session(salon);
         TFrmServeList form;
         showForm(form);
         child<ui::DbDatePicker>(form, "DP1")->setDate(days.from);
@@ -114,18 +114,18 @@ void serviceList(Context& ctx, const QString& path, qint64 rows)
 }
 
 // 库存查询 of every goods.
-void stockList(Context& ctx, const QString& path)
+void stockList(Context& ctx, const Salon& salon)
 {
     Printed printed;
     {
-        ProgramSession session(path);
+        ProgramSession session(salon);
         TFrmStore form;
         showForm(form);
         click(child<QPushButton>(form, "cmd_find"));
         session.requireNoPrompt(QStringLiteral("the stock query"));
         printed = timePrint(ctx, session, form, QStringLiteral("stock report"));
     }
-    RawDb raw(path, databaseKey());
+    RawDb raw(salon);
     const QString listed = QStringLiteral(" from storemain a where trim(a.gods_code)<>''");
     const qint64 rows = raw.scalar(QStringLiteral("select count(*)") + listed).toLongLong();
     const Best floor = stepRaw(ctx, raw,
@@ -140,11 +140,11 @@ void runReportActions(Context& ctx)
 {
     if (!ctx.options.wants(QStringLiteral("report")))
         return;
-    const QString path = ctx.salon(ctx.options.salon); // printing only reads
+    const Salon salon = ctx.salon(ctx.options.salon); // printing only reads
     ctx.measure(QStringLiteral("print 会员消费明细 (page model)"), QStringLiteral("10k rows"),
-                [&] { serviceList(ctx, path, ctx.options.capped(10000)); });
+                [&] { serviceList(ctx, salon, ctx.options.capped(10000)); });
     ctx.measure(QStringLiteral("print 库存查询 (page model)"),
-                compactCount(ctx.options.salon.goods) + QStringLiteral(" goods"), [&] { stockList(ctx, path); });
+                compactCount(ctx.options.salon.goods) + QStringLiteral(" goods"), [&] { stockList(ctx, salon); });
 }
 
 } // namespace bench

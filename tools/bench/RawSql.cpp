@@ -1,5 +1,8 @@
 #include "tools/bench/RawSql.h"
 
+#include "tools/bench/RawPg.h"
+#include "tools/bench/SalonData.h"
+
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -15,6 +18,19 @@ namespace {
 } // namespace
 
 RawDb::RawDb(const QString& path, const QByteArray& key)
+{
+    openFile(path, key);
+}
+
+RawDb::RawDb(const Salon& salon)
+{
+    if (salon.onServer())
+        pg_ = std::make_unique<PgSession>(salon.server);
+    else
+        openFile(salon.file, salon.key);
+}
+
+void RawDb::openFile(const QString& path, const QByteArray& key)
 {
     if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {
@@ -41,12 +57,31 @@ RawDb::~RawDb()
 
 void RawDb::exec(const QString& sql)
 {
+    if (pg_) {
+        pg_->exec(sql);
+        return;
+    }
     char* error = nullptr;
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : "?");
         sqlite3_free(error);
         throw std::runtime_error((sql.left(80) + QStringLiteral(": ") + message).toStdString());
     }
+}
+
+void RawDb::begin()
+{
+    exec(pg_ ? QStringLiteral("begin") : QStringLiteral("begin immediate"));
+}
+
+void RawDb::commit()
+{
+    exec(QStringLiteral("commit"));
+}
+
+void RawDb::rollback()
+{
+    exec(QStringLiteral("rollback"));
 }
 
 QVariant RawDb::scalar(const QString& sql, const QVariantList& params)
@@ -59,6 +94,10 @@ QVariant RawDb::scalar(const QString& sql, const QVariantList& params)
 
 RawStatement::RawStatement(RawDb& db, const QString& sql) : db_(db)
 {
+    if (db.pg_) {
+        pg_ = std::make_unique<PgQuery>(*db.pg_, sql);
+        return;
+    }
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &stmt_, nullptr) != SQLITE_OK)
         fail(db.handle(), sql.left(80));
@@ -71,6 +110,10 @@ RawStatement::~RawStatement()
 
 void RawStatement::bind(int index1, const QVariant& value)
 {
+    if (pg_) {
+        pg_->bind(index1, value);
+        return;
+    }
     if (!value.isValid() || value.isNull()) {
         bindNull(index1);
         return;
@@ -98,7 +141,7 @@ void RawStatement::bind(int index1, const QVariant& value)
 
 void RawStatement::bind(const char* name, const QVariant& value)
 {
-    const int index = sqlite3_bind_parameter_index(stmt_, name);
+    const int index = pg_ ? pg_->indexOf(name) : sqlite3_bind_parameter_index(stmt_, name);
     if (index == 0)
         throw std::runtime_error(std::string("no parameter ") + name);
     bind(index, value);
@@ -106,26 +149,44 @@ void RawStatement::bind(const char* name, const QVariant& value)
 
 void RawStatement::bindStatic(int index1, const QByteArray& utf8)
 {
+    if (pg_) {
+        pg_->bind(index1, QString::fromUtf8(utf8));
+        return;
+    }
     sqlite3_bind_text(stmt_, index1, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
 }
 
 void RawStatement::bindInt(int index1, qint64 value)
 {
+    if (pg_) {
+        pg_->bind(index1, qlonglong(value));
+        return;
+    }
     sqlite3_bind_int64(stmt_, index1, value);
 }
 
 void RawStatement::bindDouble(int index1, double value)
 {
+    if (pg_) {
+        pg_->bind(index1, value);
+        return;
+    }
     sqlite3_bind_double(stmt_, index1, value);
 }
 
 void RawStatement::bindNull(int index1)
 {
+    if (pg_) {
+        pg_->bind(index1, QVariant());
+        return;
+    }
     sqlite3_bind_null(stmt_, index1);
 }
 
 bool RawStatement::step()
 {
+    if (pg_)
+        return pg_->step();
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return true;
@@ -137,6 +198,10 @@ bool RawStatement::step()
 
 void RawStatement::reset()
 {
+    if (pg_) {
+        pg_->reset();
+        return;
+    }
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
 }
@@ -168,6 +233,8 @@ void RawStatement::readRow()
 
 qint64 RawStatement::readAll()
 {
+    if (pg_)
+        return pg_->readAll();
     qint64 rows = 0;
     while (step()) {
         readRow();
@@ -178,6 +245,8 @@ qint64 RawStatement::readAll()
 
 qint64 RawStatement::readAllSumming(int column, double& sum)
 {
+    if (pg_)
+        return pg_->readAllSumming(column, sum);
     qint64 rows = 0;
     while (step()) {
         readRow();
@@ -189,6 +258,8 @@ qint64 RawStatement::readAllSumming(int column, double& sum)
 
 QVariant RawStatement::value(int column) const
 {
+    if (pg_)
+        return pg_->value(column);
     switch (sqlite3_column_type(stmt_, column)) {
     case SQLITE_NULL:
         return {};
@@ -204,6 +275,8 @@ QVariant RawStatement::value(int column) const
 
 int RawStatement::columnCount() const
 {
+    if (pg_)
+        return pg_->columnCount();
     return sqlite3_column_count(stmt_);
 }
 

@@ -3,34 +3,50 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
-// The floor of every measurement: the SQLCipher library itself, keyed the way
-// the program keys its file, with nothing of the program's data layer in
-// between. The generator writes through it too, as it is the fastest way in.
+// The floor of every measurement: the engine's own library, with nothing of
+// the program's data layer in between. On a file, SQLCipher itself, keyed the
+// way the program keys its file; on a server, libpq (see RawPg.h). The
+// generator writes through it too, as it is the fastest way in.
 namespace bench {
 
+class PgQuery;
+class PgSession;
 class RawStatement;
+struct Salon;
 
 class RawDb {
 public:
     // Opens an existing file (or creates one) and applies the key as the
     // program does; throws std::runtime_error when the key does not read it.
     RawDb(const QString& path, const QByteArray& key);
+    // The salon's database on whichever engine holds it.
+    explicit RawDb(const Salon& salon);
     ~RawDb();
     RawDb(const RawDb&) = delete;
     RawDb& operator=(const RawDb&) = delete;
 
+    // The file's handle; null on a server.
     sqlite3* handle() const { return db_; }
     // Runs statements without parameters; throws on an error.
     void exec(const QString& sql);
     // First column of the first row, NULL when there is none.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // A transaction that takes the right to write at once.
+    void begin();
+    void commit();
+    void rollback();
 
 private:
+    friend class RawStatement;
+    void openFile(const QString& path, const QByteArray& key);
+
     sqlite3* db_ = nullptr;
+    std::unique_ptr<PgSession> pg_;
 };
 
 // One prepared statement. Values bind by position (from 1) or by name
@@ -67,21 +83,22 @@ private:
 
     RawDb& db_;
     sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<PgQuery> pg_; // instead of stmt_ on a server
     quint64 checksum_ = 0; // keeps the reads from being optimised away
 };
 
-// Runs fn inside "begin immediate" ... "commit" on db; rolls back when fn throws.
+// Runs fn inside a transaction on db; rolls back when fn throws.
 template <typename F>
 void inRawTransaction(RawDb& db, F fn)
 {
-    db.exec(QStringLiteral("begin immediate"));
+    db.begin();
     try {
         fn();
     } catch (...) {
-        db.exec(QStringLiteral("rollback"));
+        db.rollback();
         throw;
     }
-    db.exec(QStringLiteral("commit"));
+    db.commit();
 }
 
 } // namespace bench

@@ -95,23 +95,24 @@ QString compareCommissions(const QHash<QString, double>& sheet, const QHash<QStr
 void salarySheet(Context& ctx, const SalonSize& size)
 {
     const QDate month(lastDay().year(), lastDay().month(), 1);
-    const QString path = ctx.writableSalon(size, Context::Today::AsGenerated); // the sheet writes its work tables
+    const Salon salon = ctx.writableSalon(size, Context::Today::AsGenerated); // the sheet writes its work tables
     Best program;
+    RoundTrips trips;
     QHash<QString, double> sheet;
     int saleRate = 0;
     {
-        ProgramSession session(path);
+        ProgramSession session(salon);
         TFrmSalary form;
         showForm(form);
         child<ui::DbDatePicker>(form, "DP1")->setDate(lastDay());
         program = timeBest(ctx.policy(), QStringLiteral("salary sheet on %1 rows").arg(size.ledgerRows),
-                           [&] { click(child<QPushButton>(form, "cmd_find")); });
+                           [&] { trips.count(session, [&] { click(child<QPushButton>(form, "cmd_find")); }); });
         session.requireNoPrompt(QStringLiteral("the salary sheet"));
         require(!child<QLineEdit>(form, "Edit1")->text().isEmpty(), QStringLiteral("the sheet has no total"));
         sheet = commissionsOfTheSheet(session.dataModule());
         saleRate = SaleCommissionRate;
     }
-    RawDb raw(path, databaseKey());
+    RawDb raw(salon);
     QHash<QString, double> byRaw;
     const Best floor = timeBest(ctx.policy(), QStringLiteral("raw commissions"),
                                 [&] { byRaw = commissionsRaw(raw, month, saleRate); });
@@ -125,7 +126,7 @@ void salarySheet(Context& ctx, const SalonSize& size)
             .time(program.ms())
             .floor(floor.ms())
             .target(Target::belowMs(1000))
-            .note(joinNotes({QStringLiteral("floor: grouped SQL"), runsNote(ctx.policy(), program),
+            .note(joinNotes({QStringLiteral("floor: grouped SQL"), runsNote(ctx.policy(), program), trips.note(),
                              compareCommissions(sheet, byRaw)})));
 }
 
@@ -194,21 +195,23 @@ void runProfitAction(Context& ctx)
     const SalonSize& size = ctx.options.salon;
     const QDate from(lastDay().year(), 1, 1);
     ctx.measure(QStringLiteral("profit of a year"), size.describe(), [&] {
-        const QString path = ctx.salon(size); // the profit form only reads
+        const Salon salon = ctx.salon(size); // the profit form only reads
         Best program;
+        RoundTrips trips;
         QString shown;
         {
-            ProgramSession session(path);
+            ProgramSession session(salon);
             TFrmGainList form;
             showForm(form);
             child<ui::DbDatePicker>(form, "DP1")->setDate(from);
             child<ui::DbDatePicker>(form, "DP2")->setDate(lastDay());
-            program =
-                timeBest(ctx.policy(), QStringLiteral("profit"), [&] { click(child<QPushButton>(form, "cmd_add")); });
+            program = timeBest(ctx.policy(), QStringLiteral("profit"), [&] {
+                trips.count(session, [&] { click(child<QPushButton>(form, "cmd_add")); });
+            });
             session.requireNoPrompt(QStringLiteral("the profit"));
             shown = child<QLineEdit>(form, "Edit6")->text();
         }
-        RawDb raw(path, databaseKey());
+        RawDb raw(salon);
         RawProfit byRaw;
         const Best floor =
             timeBest(ctx.policy(), QStringLiteral("raw profit"), [&] { byRaw = profitRaw(raw, from, lastDay()); });
@@ -222,7 +225,7 @@ void runProfitAction(Context& ctx)
                 .time(program.ms())
                 .floor(floor.ms())
                 .target(Target::ratioAtMost(1.3))
-                .note(joinNotes({QStringLiteral("floor: the five lists stepped"), check})));
+                .note(joinNotes({QStringLiteral("floor: the five lists stepped"), trips.note(), check})));
     });
 }
 

@@ -164,9 +164,14 @@ QString workCopy(const QString& cachedPath, const QString& folder)
     return path;
 }
 
-void moveLastDayToToday(const QString& path)
+Salon Salon::atFile(const QString& path)
 {
-    RawDb db(path, databaseKey());
+    return {path, databaseKey(), db::ServerAddress()};
+}
+
+void moveLastDayToToday(const Salon& salon)
+{
+    RawDb db(salon);
     const QString today = storedDay(QDate::currentDate());
     const QString last = storedDay(lastDay());
     inRawTransaction(db, [&] {

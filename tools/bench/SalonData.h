@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/db/Connection.h"
+
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
@@ -26,6 +29,18 @@ struct SalonSize {
     QString describe() const; // "100k members, 2M rows"
 };
 
+// Where a salon's database is: a file with its key, or a database on the
+// benchmark's server. The program and the floors open it alike.
+struct Salon {
+    QString file;
+    QByteArray key;
+    db::ServerAddress server; // database "" for a file
+
+    static Salon atFile(const QString& path);
+    static Salon atServer(const db::ServerAddress& where) { return {QString(), QByteArray(), where}; }
+    bool onServer() const { return !server.database.isEmpty(); }
+};
+
 inline constexpr int kYears = 10;
 QDate firstDay(); // 2015-01-01
 QDate lastDay();  // 2024-12-31, the end of the busiest month
@@ -41,7 +56,7 @@ QString cachedSalon(const QString& folder, const SalonSize& size, qint64& genera
 QString workCopy(const QString& cachedPath, const QString& folder);
 // Moves the bills and documents of the last day to today: the billing and
 // stock forms open on today's records and so find a full day's worth.
-void moveLastDayToToday(const QString& path);
+void moveLastDayToToday(const Salon& salon);
 
 // The stored text of a day, as the program writes dates.
 QString storedDay(const QDate& day);

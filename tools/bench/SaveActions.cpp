@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace bench {
@@ -48,8 +49,8 @@ std::vector<CardHolder> holdersWithBalance(RawDb& raw, int count)
 
 // One operation on a card operation form: the member found, the operation
 // started and its boxes filled, untimed; the save timed.
-double cardOperation(Context& ctx, CardOperationForm& form, const CardHolder& member,
-                     const std::vector<std::pair<CardBox, QString>>& boxes)
+double cardOperation(Context& ctx, ProgramSession& session, RoundTrips& trips, CardOperationForm& form,
+                     const CardHolder& member, const std::vector<std::pair<CardBox, QString>>& boxes)
 {
     QLineEdit* find = form.findBox();
     clearBox(find);
@@ -62,7 +63,8 @@ double cardOperation(Context& ctx, CardOperationForm& form, const CardHolder& me
         clearBox(form.box(box));
         typeText(form.box(box), text);
     }
-    const double ms = timeOnce(ctx.policy(), form.windowTitle(), [&] { click(form.controls().cmd_save); });
+    const double ms = trips.count(
+        session, [&] { return timeOnce(ctx.policy(), form.windowTitle(), [&] { click(form.controls().cmd_save); }); });
     require(form.mode() == FormMode::Null, QStringLiteral("the operation was not saved"));
     return ms;
 }
@@ -89,25 +91,27 @@ void cardMoneyRaw(RawDb& raw, const CardHolder& member, const char* type, qint64
 }
 
 template <class Form>
-void cardMoney(Context& ctx, const QString& path, const QString& size, const char* type, double sign,
+void cardMoney(Context& ctx, const Salon& salon, const QString& size, const char* type, double sign,
                const std::function<std::vector<std::pair<CardBox, QString>>(const CardHolder&)>& boxes)
 {
     std::vector<CardHolder> holders;
     {
-        RawDb raw(path, databaseKey());
+        RawDb raw(salon);
         holders = holdersWithBalance(raw, 2 * ctx.policy().runs + 2);
     }
     Best program;
+    RoundTrips trips;
     {
-        ProgramSession session(path);
+        ProgramSession session(salon);
         Form form;
         showForm(form);
         for (int run = 0; wantsAnotherRun(ctx.policy(), program); ++run) {
-            program.add(cardOperation(ctx, form, holders[size_t(run)], boxes(holders[size_t(run)])));
+            program.add(
+                cardOperation(ctx, session, trips, form, holders[size_t(run)], boxes(holders[size_t(run)])));
             session.requireNoPrompt(form.windowTitle());
         }
     }
-    RawDb raw(path, databaseKey());
+    RawDb raw(salon);
     int run = ctx.policy().runs;
     const Best floor = timeBest(
         ctx.policy(), QStringLiteral("raw card money"),
@@ -118,7 +122,8 @@ void cardMoney(Context& ctx, const QString& path, const QString& size, const cha
             size)
             .time(program.ms())
             .floor(floor.ms())
-            .note(QStringLiteral("floor: ledger row + balance, raw; target: no whole-table re-read")));
+            .note(joinNotes({QStringLiteral("floor: ledger row + balance, raw; target: no whole-table re-read"),
+                             trips.note()})));
 }
 
 // ---------------------------------------------------------------- stock documents
@@ -181,7 +186,7 @@ QString goodsForLine(int run, int line)
 }
 
 // A new document of a few lines typed, untimed; the save timed.
-double stockDocument(Context& ctx, StockDocumentForm& form, int run)
+double stockDocument(Context& ctx, ProgramSession& session, RoundTrips& trips, StockDocumentForm& form, int run)
 {
     click(form.controls().cmd_add);
     LinesGrid lines(form);
@@ -190,7 +195,8 @@ double stockDocument(Context& ctx, StockDocumentForm& form, int run)
             lines.newLine();
         lines.typeLine(goodsForLine(run, i), QString::number(2 + i));
     }
-    const double ms = timeOnce(ctx.policy(), form.windowTitle(), [&] { click(form.controls().cmd_save); });
+    const double ms = trips.count(
+        session, [&] { return timeOnce(ctx.policy(), form.windowTitle(), [&] { click(form.controls().cmd_save); }); });
     require(form.mode() == FormMode::Null, QStringLiteral("the document was not saved"));
     return ms;
 }
@@ -237,19 +243,20 @@ void stockDocumentRaw(RawDb& raw, bool in, int run)
 }
 
 template <class Form>
-void stockDocuments(Context& ctx, const QString& path, const QString& size, bool in)
+void stockDocuments(Context& ctx, const Salon& salon, const QString& size, bool in)
 {
     Best program;
+    RoundTrips trips;
     {
-        ProgramSession session(path);
+        ProgramSession session(salon);
         Form form;
         showForm(form);
         for (int run = 0; wantsAnotherRun(ctx.policy(), program); ++run) {
-            program.add(stockDocument(ctx, form, run));
+            program.add(stockDocument(ctx, session, trips, form, run));
             session.requireNoPrompt(form.windowTitle());
         }
     }
-    RawDb raw(path, databaseKey());
+    RawDb raw(salon);
     int run = 0;
     const Best floor = timeBest(
         ctx.policy(), QStringLiteral("raw stock document"), [&] { stockDocumentRaw(raw, in, run); }, [&] { ++run; });
@@ -257,7 +264,9 @@ void stockDocuments(Context& ctx, const QString& path, const QString& size, bool
     ctx.table.print(Result(QStringLiteral("save a %1 of %2 lines").arg(document).arg(kDocumentLines), size)
                         .time(program.ms())
                         .floor(floor.ms())
-                        .note(QStringLiteral("floor: header, lines and stock, raw; target: no whole-table re-read")));
+                        .note(joinNotes({QStringLiteral("floor: header, lines and stock, raw; target: no whole-table "
+                                                        "re-read"),
+                                         trips.note()})));
 }
 
 } // namespace
@@ -268,25 +277,26 @@ void runSaveActions(Context& ctx)
         return;
     const SalonSize& size = ctx.options.salon;
     const QString sizeText = size.describe();
-    QString path;
+    std::optional<Salon> copy;
     ctx.measure(QStringLiteral("card operations and stock documents"), sizeText,
-                [&] { path = ctx.writableSalon(size, Context::Today::LastDayMoved); });
-    if (path.isEmpty())
+                [&] { copy = ctx.writableSalon(size, Context::Today::LastDayMoved); });
+    if (!copy)
         return;
+    const Salon& salon = *copy;
     ctx.measure(QStringLiteral("save a card deposit"), sizeText, [&] {
-        cardMoney<TFrmSaveMoney>(ctx, path, sizeText, "savemoney", +1, [](const CardHolder&) {
+        cardMoney<TFrmSaveMoney>(ctx, salon, sizeText, "savemoney", +1, [](const CardHolder&) {
             return std::vector<std::pair<CardBox, QString>>{{CardBox::Amount, QStringLiteral("500")}};
         });
     });
     ctx.measure(QStringLiteral("save a card withdrawal"), sizeText, [&] {
-        cardMoney<TFrmTakeMoney>(ctx, path, sizeText, "takemoney", -1, [](const CardHolder& member) {
+        cardMoney<TFrmTakeMoney>(ctx, salon, sizeText, "takemoney", -1, [](const CardHolder& member) {
             return std::vector<std::pair<CardBox, QString>>{{CardBox::Password, member.password},
                                                             {CardBox::Amount, QStringLiteral("100")}};
         });
     });
     ctx.measure(QStringLiteral("save a purchase"), sizeText,
-                [&] { stockDocuments<TFrmIn>(ctx, path, sizeText, true); });
-    ctx.measure(QStringLiteral("save a sale"), sizeText, [&] { stockDocuments<TFrmOut>(ctx, path, sizeText, false); });
+                [&] { stockDocuments<TFrmIn>(ctx, salon, sizeText, true); });
+    ctx.measure(QStringLiteral("save a sale"), sizeText, [&] { stockDocuments<TFrmOut>(ctx, salon, sizeText, false); });
 }
 
 } // namespace bench

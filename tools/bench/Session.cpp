@@ -1,6 +1,5 @@
 #include "tools/bench/Session.h"
 
-#include "core/DbConfig.h"
 #include "core/Udatamod.h"
 #include "core/Upublic.h"
 #include "platform/db/Value.h"
@@ -43,8 +42,8 @@ QStringList PromptLog::take()
     return out;
 }
 
-ProgramSession::ProgramSession(const QString& databasePath)
-    : path_(databasePath), enterAsTab_(std::make_unique<ui::EnterAsTab>())
+ProgramSession::ProgramSession(const Salon& salon)
+    : salon_(salon), enterAsTab_(std::make_unique<ui::EnterAsTab>())
 {
     restart();
 }
@@ -59,7 +58,10 @@ void ProgramSession::restart()
 {
     dataModule_.reset();
     dataModule_ = std::make_unique<TFrmDataMod>();
-    dataModule_->AdoConn.open(path_, databaseKey());
+    if (salon_.onServer())
+        dataModule_->AdoConn.openServer(salon_.server);
+    else
+        dataModule_->AdoConn.open(salon_.file, salon_.key);
     FrmDataMod = dataModule_.get();
     logIn();
 }
@@ -88,6 +90,26 @@ void ProgramSession::requireNoPrompt(const QString& during)
 {
     const QStringList said = prompts_.take();
     require(said.isEmpty(), QStringLiteral("%1 showed \"%2\"").arg(during, said.join(QStringLiteral("\", \""))));
+}
+
+quint64 ProgramSession::roundTrips() const
+{
+    return dataModule_->AdoConn.roundTrips();
+}
+
+void RoundTrips::add(quint64 trips)
+{
+    if (!first_)
+        first_ = trips;
+    last_ = trips;
+}
+
+QString RoundTrips::note() const
+{
+    if (!last_ || (*first_ == 0 && *last_ == 0))
+        return {};
+    const QString last = QStringLiteral("%1 round trip%2").arg(*last_).arg(*last_ == 1 ? "" : "s");
+    return *first_ == *last_ ? last : QStringLiteral("%1 (%2 the first time)").arg(last).arg(*first_);
 }
 
 void require(bool condition, const QString& what)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/ui/Prompt.h"
+#include "tools/bench/SalonData.h"
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class TFrmDataMod;
@@ -36,12 +38,12 @@ private:
     QStringList texts_;
 };
 
-// A user logged in with every right on a database file: the data module
+// A user logged in with every right on a salon's database: the data module
 // open on it (installed as FrmDataMod), the shop settings read, Enter moving
 // on like Tab, and the boxes answered by a PromptLog.
 class ProgramSession {
 public:
-    explicit ProgramSession(const QString& databasePath);
+    explicit ProgramSession(const Salon& salon);
     ~ProgramSession();
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;
@@ -53,14 +55,41 @@ public:
     void restart();
     // Throws when a box came up since the last check: what an action met.
     void requireNoPrompt(const QString& during);
+    // The requests the program has sent to a database server so far.
+    quint64 roundTrips() const;
 
 private:
     void logIn();
 
-    QString path_;
+    Salon salon_;
     PromptLog prompts_;
     std::unique_ptr<ui::EnterAsTab> enterAsTab_;
     std::unique_ptr<TFrmDataMod> dataModule_;
+};
+
+// The round trips to the server of each run of an action, for its note:
+// a run that prepares its statements first shows beside the later ones.
+class RoundTrips {
+public:
+    // Counts the round trips fn makes.
+    template <typename F>
+    auto count(const ProgramSession& session, F fn)
+    {
+        const quint64 before = session.roundTrips();
+        struct Add {
+            RoundTrips& to;
+            const ProgramSession& session;
+            quint64 before;
+            ~Add() { to.add(session.roundTrips() - before); }
+        } add{*this, session, before};
+        return fn();
+    }
+    void add(quint64 trips);
+    // "12 round trips (31 the first time)"; "" when none was made, as on a file.
+    QString note() const;
+
+private:
+    std::optional<quint64> first_, last_;
 };
 
 // What stopped an action; the table shows the text.
