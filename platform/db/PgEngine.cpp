@@ -152,6 +152,7 @@ public:
           blank_(isBlank(translated_.sql)),
           isInsert_(!translated_.writtenTable.isEmpty()
                     && translated_.sql.trimmed().startsWith(QLatin1String("insert"), Qt::CaseInsensitive)),
+          returnsRowids_(translated_.sql.contains(QLatin1String(" returning "), Qt::CaseInsensitive)),
           values_(translated_.parameters.size()), isNull_(translated_.parameters.size(), true)
     {
         if (!blank_ && !translated_.changesSchema)
@@ -187,8 +188,8 @@ public:
             run();
             row_ = -1;
         }
-        if (isInsert_)
-            return false; // the row id it returned is the engine's to keep
+        if (returnsRowids_)
+            return false; // the row ids it returned are the engine's to keep
         return ++row_ < rows_;
     }
 
@@ -353,14 +354,20 @@ private:
         }
         rows_ = PQntuples(result_);
         if (translated_.writtenTable.isEmpty()) {
-            engine_.statementRan(0, QString());
+            engine_.statementRan(0, QString(), {});
             return;
         }
         if (isInsert_ && rows_ > 0)
             engine_.setLastInsertRowId(std::strtoll(PQgetvalue(result_, rows_ - 1, 0), nullptr, 10));
         if (isInsert_ && rows_ > 0 && givesRowid())
             engine_.followRowids(translated_.writtenTable);
-        engine_.statementRan(std::atoi(PQcmdTuples(result_)), translated_.writtenTable);
+        std::vector<qlonglong> rowids;
+        if (returnsRowids_) {
+            rowids.reserve(size_t(rows_));
+            for (int r = 0; r < rows_; ++r)
+                rowids.push_back(std::strtoll(PQgetvalue(result_, r, 0), nullptr, 10));
+        }
+        engine_.statementRan(std::atoi(PQcmdTuples(result_)), translated_.writtenTable, rowids);
     }
 
     // Whether the insert names the row id column itself, as a copy of rows
@@ -386,6 +393,7 @@ private:
     server::Translated translated_;
     bool blank_;
     bool isInsert_;
+    bool returnsRowids_;
     QString name_;
     quint64 session_ = 0;
     std::vector<QByteArray> values_;
@@ -431,7 +439,7 @@ std::unique_ptr<PgEngine> PgEngine::connect(const ServerAddress& where)
 
 PgEngine::PgEngine(pg_conn* conn) : conn_(conn)
 {
-    run(QStringLiteral("set datestyle = 'ISO, YMD'; set lock_timeout = %1; set extra_float_digits = 1")
+    run(QStringLiteral("set datestyle = 'ISO, YMD'; set lock_timeout = %1; set extra_float_digits = 1; listen salon_changes")
             .arg(kLockTimeoutMs)
             .toUtf8()
             .constData());
@@ -467,7 +475,7 @@ void PgEngine::ensureSession()
         throw Error(Error::Kind::Engine, serverWords(conn_), code::ConnectionLost);
     ++sessionNumber_;
     inTransaction_ = false;
-    ResultGuard r{PQexec(roundTrip(), QStringLiteral("set datestyle = 'ISO, YMD'; set lock_timeout = %1; set extra_float_digits = 1")
+    ResultGuard r{PQexec(roundTrip(), QStringLiteral("set datestyle = 'ISO, YMD'; set lock_timeout = %1; set extra_float_digits = 1; listen salon_changes")
                                     .arg(kLockTimeoutMs)
                                     .toUtf8()
                                     .constData())};
@@ -552,16 +560,47 @@ void PgEngine::raise(int code) const
     throw Error(Error::Kind::Engine, serverWords(conn_), code);
 }
 
-void PgEngine::statementRan(int changes, const QString& writtenTable)
+void PgEngine::statementRan(int changes, const QString& writtenTable, const std::vector<qlonglong>& rowids)
 {
     changes_ = changes;
-    if (!writtenTable.isEmpty() && listener_)
-        listener_(writtenTable.toUtf8().constData(), 0);
+    if (writtenTable.isEmpty())
+        return;
+    wrote_ = true;
+    if (!inTransaction_)
+        announceWrites(); // on its own, the statement has committed
+    if (!listener_)
+        return;
+    const QByteArray table = writtenTable.toUtf8();
+    if (rowids.empty() && changes > 0)
+        listener_(table.constData(), 0);
+    for (const qlonglong rowid : rowids)
+        listener_(table.constData(), rowid);
+}
+
+void PgEngine::announceWrites()
+{
+    // The other workstations hear of it when they next look for changes,
+    // without asking the server; see changedElsewhere.
+    ResultGuard r{PQexec(roundTrip(), "notify salon_changes")};
+    wrote_ = false;
 }
 
 std::unique_ptr<EngineStatement> PgEngine::prepare(const QString& sql, QString& translated)
 {
     server::Translated t = server::translate(translateSql(sql), catalog_);
+    // The rows an update or a delete reaches are told to the lookups one by
+    // one, as the file's engine tells them, instead of the whole table.
+    static const QRegularExpression changesRows(QStringLiteral("^\\s*(update|delete)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    if (!t.writtenTable.isEmpty() && !t.sql.contains(QLatin1String(" returning "), Qt::CaseInsensitive)
+        && changesRows.match(t.sql).hasMatch()) {
+        if (const server::Table* table = catalog_.table(t.writtenTable); table && !table->rowidColumn.isEmpty()) {
+            QString sql = t.sql.trimmed();
+            while (sql.endsWith(u';'))
+                sql.chop(1);
+            t.sql = sql + QStringLiteral(" returning ") + table->rowidColumn;
+        }
+    }
     translated = t.sql;
     return std::make_unique<PgStatement>(*this, sql, std::move(t));
 }
@@ -570,7 +609,7 @@ void PgEngine::runSchema(const QString& sql)
 {
     run(sql.toUtf8().constData());
     loadCatalog();
-    statementRan(0, QString());
+    statementRan(0, QString(), {});
 }
 
 void PgEngine::executeScript(const QString& script)
@@ -614,7 +653,9 @@ void PgEngine::begin()
 
 void PgEngine::commit()
 {
-    run("commit");
+    // Heard by the others once the save has committed, never before.
+    run(wrote_ ? "notify salon_changes; commit" : "commit");
+    wrote_ = false;
     inTransaction_ = false;
     countersMoved_.clear();
 }
@@ -622,6 +663,7 @@ void PgEngine::commit()
 void PgEngine::rollback()
 {
     inTransaction_ = false;
+    wrote_ = false;
     if (PQstatus(conn_) != CONNECTION_OK) {
         countersMoved_.clear();
         return; // the server dropped the transaction with the session
@@ -670,16 +712,26 @@ void PgEngine::endRead()
 
 bool PgEngine::changedElsewhere()
 {
-    // The next transaction number moves on whenever any session writes.
+    // Every workstation announces its saves as they commit. The server
+    // hands an idle session what was announced before the next request it
+    // answers, so after one empty request nothing committed earlier is
+    // missed; our own saves are not news.
     if (PQstatus(conn_) != CONNECTION_OK)
         return true;
-    ResultGuard r{PQexec(roundTrip(), "select pg_snapshot_xmax(pg_current_snapshot())::text")};
-    if (PQresultStatus(r.r) != PGRES_TUPLES_OK || PQntuples(r.r) != 1)
+    const auto heardOthers = [this] {
+        bool heard = false;
+        while (PGnotify* note = PQnotifies(conn_)) {
+            heard = heard || note->be_pid != PQbackendPID(conn_);
+            PQfreemem(note);
+        }
+        return heard;
+    };
+    if (PQconsumeInput(conn_) && heardOthers())
         return true;
-    const qlonglong xmax = std::strtoll(PQgetvalue(r.r, 0, 0), nullptr, 10);
-    const bool changed = lastXmax_ >= 0 && xmax != lastXmax_;
-    lastXmax_ = xmax;
-    return changed;
+    if (inTransaction_)
+        return false; // announcements reach a session between transactions
+    ResultGuard r{PQexec(roundTrip(), "")};
+    return heardOthers();
 }
 
 QStringList PgEngine::names(const char* sql)

@@ -61,7 +61,7 @@ public:
     bool inTransaction() const { return inTransaction_; }
     // Throws the failure a result reports, in the user's words.
     [[noreturn]] void raiseResult(pg_result* result) const;
-    void statementRan(int changes, const QString& writtenTable);
+    void statementRan(int changes, const QString& writtenTable, const std::vector<qlonglong>& rowids);
     void setLastInsertRowId(qlonglong id) { lastInsertRowId_ = id; }
     // Moves the table's row id counter past the row ids it holds.
     void followRowids(const QString& table);
@@ -92,8 +92,9 @@ private:
     quint64 roundTrips_ = 0;
     int changes_ = 0;
     qlonglong lastInsertRowId_ = 0;
-    qlonglong lastXmax_ = -1;
     bool inTransaction_ = false;
+    bool wrote_ = false; // since the last announcement of our writes
+    void announceWrites();
     // Tables whose row id counters moved in the open transaction: the server
     // keeps a counter's move when the rows that made it are rolled back.
     QSet<QString> countersMoved_;
