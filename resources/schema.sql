@@ -181,6 +181,8 @@ CREATE TABLE insider (
 );
 CREATE INDEX idx_insider_insi_code ON insider (insi_code);
 CREATE INDEX idx_insider_card_no ON insider (card_no);
+-- A card number is checked against every member's, as typed, before it is used.
+CREATE INDEX idx_insider_card_no_trimmed ON insider (trim(card_no) COLLATE NOCASE);
 
 -- The money ledger: service bills, card movements, other income and expenses.
 CREATE TABLE insifee (

@@ -1085,6 +1085,19 @@ void Catalog::addIndex(const QString& table, const QString& column)
             t.indexLeads << column;
 }
 
+// An index on an expression compared as codes, "(trim(x) COLLATE NOCASE)",
+// indexes what such a comparison becomes: "(trim(x)::citext)".
+static QString indexOnCodes(const QString& statement)
+{
+    static const QRegularExpression createIndex = pattern("^create\\s+(?:unique\\s+)?index\\b");
+    static const QRegularExpression collated = pattern("(\\w+\\s*\\([^()]*\\))\\s+collate\\s+nocase");
+    if (!createIndex.match(statement).hasMatch())
+        return statement;
+    QString out = statement;
+    out.replace(collated, QStringLiteral("(\\1::citext)"));
+    return out;
+}
+
 QString script(const QString& fileScript)
 {
     QString out = QString::fromLatin1(kPrelude);
@@ -1103,7 +1116,7 @@ QString script(const QString& fileScript)
         if (tableOfScript(statement.mid(start), ddl))
             out += ddl.sql + '\n';
         else
-            out += statement.mid(start).trimmed() + QStringLiteral(";\n");
+            out += indexOnCodes(statement.mid(start).trimmed()) + QStringLiteral(";\n");
     }
     return out;
 }

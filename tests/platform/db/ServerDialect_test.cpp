@@ -425,6 +425,21 @@ TEST(ServerDialectScript, PassesAFunctionsDollarQuotedBodyWhole)
     EXPECT_TRUE(out.endsWith(function + QStringLiteral(";\n") + trigger + QStringLiteral(";\n"))) << out.toStdString();
 }
 
+TEST(ServerDialectScript, AnIndexOnACodeExpressionIndexesWhatItsComparisonBecomes)
+{
+    const QString out = db::server::script(
+        QStringLiteral("CREATE INDEX idx_card_trimmed ON insider (trim(card_no) COLLATE NOCASE);\n"
+                       "CREATE INDEX idx_card ON insider (card_no);"));
+    EXPECT_TRUE(out.contains(QStringLiteral("CREATE INDEX idx_card_trimmed ON insider ((trim(card_no)::citext));")))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("CREATE INDEX idx_card ON insider (card_no);"))) << out.toStdString();
+    const QString compared = db::server::translate(
+        QStringLiteral("select count(*) from insider where trim(card_no) collate nocase = :c collate nocase"),
+        db::server::catalogOf(QStringLiteral("CREATE TABLE insider (in_id INTEGER PRIMARY KEY AUTOINCREMENT, card_no TEXT COLLATE NOCASE);")))
+                                 .sql;
+    EXPECT_TRUE(compared.contains(QStringLiteral("trim(card_no)::citext"))) << compared.toStdString();
+}
+
 TEST(ServerDialectSchema, AStatementMakingATableMakesItAsTheScriptDoes)
 {
     const db::server::Translated made = translate(QStringLiteral("create table pick (v text);"), catalog());
