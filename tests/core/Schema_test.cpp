@@ -420,3 +420,66 @@ TEST(SchemaResources, ScriptsAreCompiledIn)
 }
 
 } // namespace
+
+namespace {
+
+// Every row of table as text, in the order the database keeps them.
+QStringList rowsOf(db::Connection& conn, const QString& table)
+{
+    db::Statement st(conn, QStringLiteral("select * from %1").arg(table));
+    QStringList rows;
+    while (st.step()) {
+        QStringList cells;
+        for (int i = 0; i < st.columnCount(); ++i)
+            cells << st.columnName(i) + u'=' + (st.value(i).isNull() ? QStringLiteral("NULL") : st.value(i).toString());
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(SchemaTest, ASalonsDatabaseFileLoadsIntoAServerWithEveryRecordAndOnlyOnce)
+{
+    if (!testserver::onServer())
+        GTEST_SKIP() << "needs a server";
+    // The file a salon has used so far, with what its records hold: Chinese,
+    // dates, fractions, empty values, row numbers with gaps.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    createDatabase(dir.path());
+    db::Connection file;
+    file.open(localDatabasePath(dir.path()), databaseKey());
+    file.execute(QStringLiteral(
+        "insert into insider (insi_code, card_no, insi_name, card_type, rest_point, insi_tota, insi_birth, skin1)"
+        " values ('M01', 'C01', '张三', '金卡', 462.5, 1200, '1985-03-09 00:00:00', 1),"
+        " ('m02', 'c02', '李四', null, 0, null, null, 0)"));
+    file.execute(QStringLiteral("delete from insider where insi_code='M01'"));
+    file.execute(QStringLiteral("insert into insider (insi_code, card_no, insi_name) values ('M03', 'C03', '王五')"));
+    file.execute(QStringLiteral(
+        "insert into insifee (card_no, serve_code, bill_no, bill_date, serv_fee, should_gath, gath_type)"
+        " values ('c02', 'S1', '20261212093000', '2026-12-12 09:30:00', 100, 100, 'servefee')"));
+    file.execute(QStringLiteral("insert into goods (gods_code, gods_name, valu_in) values ('G1', '洗发水', 29.33)"));
+
+    const QString name = testserver::createDatabase(QStringLiteral("empty"), [](const QString& templateName) {
+        Q_UNUSED(templateName); // an empty database, as a salon's new server has
+    });
+    db::Connection server;
+    server.openServer(testserver::address(name));
+    loadIntoServer(server, file);
+    for (const QString& table : programTables(file)) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(rowsOf(server, table), rowsOf(file, table));
+    }
+    // New rows are numbered after the loaded ones.
+    server.execute(QStringLiteral("insert into insider (insi_code) values ('M04')"));
+    EXPECT_EQ(server.scalar(QStringLiteral("select in_id from insider where insi_code='M04'")).toLongLong(),
+              file.scalar(QStringLiteral("select max(in_id) from insider")).toLongLong() + 1);
+
+    // A second load is refused before anything is written.
+    EXPECT_THROW(loadIntoServer(server, file), db::Error);
+    EXPECT_THROW(createServerDatabase(server), db::Error);
+    EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from insider")).toInt(), 3);
+    server.close();
+    testserver::dropDatabase(name);
+}
