@@ -431,7 +431,7 @@ TEST_F(StockDesksTest, PurchasesBesideSalesOfOneGoodsAtOnceMoveTheStockOneAfterA
     EXPECT_EQ(count("outgoods", "gods_code='G01' and sub_amou=1"), 2 * times);
 
     const std::vector<Change> changes = stockChanges();
-    ASSERT_EQ(changes.size(), size_t(4 * times));
+    EXPECT_EQ(changes.size(), size_t(4 * times));
     double amount = 20, cost = 5;
     int bought3 = 0, bought2 = 0, sold = 0;
     for (const Change& c : changes) {
