@@ -239,8 +239,16 @@ bool OtherMoneyForm::checkBeforeSave()
 void OtherMoneyForm::saveRecord()
 {
     ui::Hourglass wait;
+    db::Dataset& q = insiFeeQ();
+    // The number is checked and the entry written under one write lock, so
+    // two desks in the same second do not share a number.
+    db::Transaction t(q.connection());
+    if (mode() == FormMode::Add)
+        q.setValue(QStringLiteral("bill_no"),
+                   UnusedBillNo(q.connection(), QStringLiteral("insifee"), q.asString(QStringLiteral("bill_no"))));
     StampInsiFeeEntry(*source_, *noteBox_, kind_.defaultNote, kind_.storedType, entryDate_->value());
     RecordForm::saveRecord();
+    t.commit();
 }
 
 void OtherMoneyForm::cmd_findClick()

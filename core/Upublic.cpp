@@ -203,6 +203,22 @@ void SetBillClockForTesting(std::function<QDateTime()> clock)
     billClock() = std::move(clock);
 }
 
+QString UnusedBillNo(db::Connection& conn, const QString& table, const QString& billNo)
+{
+    const QString format = QStringLiteral("yyyyMMddHHmmss");
+    const QString used = QStringLiteral("select count(*) from %1 where bill_no=:bill_no").arg(table);
+    QString number = billNo;
+    for (int tries = 0; tries < 100000; ++tries) {
+        if (db::asInt(conn.scalar(used, {{QStringLiteral("bill_no"), number}})) == 0)
+            break;
+        const QDateTime at = QDateTime::fromString(number, format);
+        if (!at.isValid())
+            break;
+        number = at.addSecs(1).toString(format);
+    }
+    return number;
+}
+
 MonthRange MonthOf(const QDate& anyDay)
 {
     const QDate first(anyDay.year(), anyDay.month(), 1);

@@ -9,6 +9,7 @@
 class QComboBox;
 class QWidget;
 namespace db {
+class Connection;
 class Dataset;
 }
 namespace ui {
@@ -65,6 +66,12 @@ void MergeComboDistinctOnUse(const QString& table, const QString& column, ui::Db
 QString NewBillNo();
 // Replaces the clock NewBillNo reads; an empty function restores the real one.
 void SetBillClockForTesting(std::function<QDateTime()> clock);
+// billNo when no row of table holds it, else the first later second that none
+// holds (a number that is no clock reading is returned as it is). Two desks
+// saving within one second read the same clock: called inside the save's
+// transaction, which holds the write lock, the number stays free until the
+// row that takes it is written.
+QString UnusedBillNo(db::Connection& conn, const QString& table, const QString& billNo);
 
 // The calendar month of anyDay: from its first day (a date binds as that
 // day at 00:00:00) up to, not including, the first day of the next month. A

@@ -271,8 +271,16 @@ void TFrmBespeak::SetBespeakDefaults()
 
 void TFrmBespeak::saveRecord()
 {
+    db::Dataset& q = appointments();
+    // The number is checked and the appointment written under one write
+    // lock, so two desks in the same second do not share a number.
+    db::Transaction t(q.connection());
+    if (mode() == FormMode::Add)
+        q.setValue(QStringLiteral("bill_no"),
+                   UnusedBillNo(q.connection(), QStringLiteral("bespeak"), q.asString(QStringLiteral("bill_no"))));
     SetBespeakDefaults();
     MasterDetailForm::saveRecord();
+    t.commit();
 }
 
 void TFrmBespeak::cmd_findClick()

@@ -438,6 +438,11 @@ void TFrmServeLog::saveRecord()
     db::Dataset& q = insiFeeQ();
     // The bill and the member's charge stand or fall together.
     db::Transaction t(q.connection());
+    if (mode() == FormMode::Add)
+        // Another desk may have saved a bill in the same second since this
+        // one was begun: its number is taken under the write lock.
+        q.setValue(QStringLiteral("bill_no"),
+                   UnusedBillNo(q.connection(), QStringLiteral("insifee"), q.asString(QStringLiteral("bill_no"))));
     fillBillRow();
     const QString cardNo = cardBox_->text().trimmed();
     const bool paid = !receivedBox_->text().trimmed().isEmpty();

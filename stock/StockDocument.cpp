@@ -425,26 +425,42 @@ QString StockDocumentForm::unusedBillNo() const
     // Bill numbers are the clock to the second: a document entered within
     // the second of a stored one would share its lines. The next free second
     // is taken instead.
-    const QString format = QStringLiteral("yyyyMMddHHmmss");
-    QString billNo = NewBillNo();
-    const QString used = QStringLiteral("select count(*) from %1 where bill_no=:bill_no").arg(def_.headerTable());
-    for (int tries = 0; tries < 1000; ++tries) {
-        if (db::asInt(header_.connection().scalar(used, {{QStringLiteral("bill_no"), billNo}})) == 0)
-            break;
-        const QDateTime at = QDateTime::fromString(billNo, format);
-        if (!at.isValid())
-            break;
-        billNo = at.addSecs(1).toString(format);
+    return UnusedBillNo(header_.connection(), def_.headerTable(), NewBillNo());
+}
+
+void StockDocumentForm::takeUnusedBillNo()
+{
+    // The number shown was free when the document was begun; another desk
+    // may have saved a document under it since. Checked again under the
+    // write lock, so no other desk can take it before this one is written.
+    const QString shown = header_.asString(QStringLiteral("bill_no"));
+    const QString number = UnusedBillNo(header_.connection(), def_.headerTable(), shown);
+    if (number == shown)
+        return;
+    // The lines follow the header's new number without being read again.
+    lines_.setParam(QStringLiteral("bill_no"), number);
+    for (int r = 0; r < lines_.recordCount(); ++r) {
+        lines_.setRecNo(r);
+        lines_.edit();
+        lines_.setValue(QStringLiteral("bill_no"), number);
+        lines_.post();
     }
-    return billNo;
+    if (!header_.isEditing())
+        header_.edit();
+    header_.setValue(QStringLiteral("bill_no"), number);
 }
 
 void StockDocumentForm::cmd_addClick()
 {
     try {
+        // The number is checked and the new document's lines are opened
+        // under the write lock: no other desk can store lines under that
+        // number in between, which the new document would show as its own.
+        db::Transaction t(header_.connection());
         header_.append();
         header_.setValue(QStringLiteral("bill_no"), unusedBillNo());
         header_.post();
+        t.commit();
         header_.edit();
         lines_.append();
     } catch (const std::exception&) {
@@ -606,6 +622,8 @@ void StockDocumentForm::cmd_saveClick()
     const bool editing = mode() == FormMode::Edit;
     try {
         db::Transaction t(header_.connection());
+        if (!editing)
+            takeUnusedBillNo();
         writeDocument();
         if (editing)
             takeBackOldLines();

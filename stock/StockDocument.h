@@ -159,6 +159,8 @@ private:
     void showDocumentDate();
     void takeSnapshot();
     QString unusedBillNo() const;
+    // A new document's number, checked again inside the save's transaction.
+    void takeUnusedBillNo();
 
     void SetLineBillNo(db::Dataset& lines);
     void CalcLineTotal(db::Dataset& lines);

@@ -473,3 +473,24 @@ TEST_F(OutlayTest, TodaysListFindsExpensesStoredInAnyCase)
 }
 
 } // namespace
+
+TYPED_TEST(OtherMoneyTest, AnEntryBegunInTheSecondAnotherDeskSavedInTakesTheNextSecond)
+{
+    SetBillClockForTesting([] { return QDateTime(QDate(2026, 3, 5), QTime(9, 30, 0)); });
+    auto f = this->openForm();
+    click(*f, "cmd_add");
+    ASSERT_EQ(this->billNoBox(*f)->text(), "20260305093000");
+    QTest::keyClicks(this->amountBox(*f), "150");
+    db::Connection other; // another desk saves a service bill in the same second
+    this->openOther(other);
+    other.execute("insert into insifee (bill_no, gath_type, serv_fee) values ('20260305093000', 'servefee', 30)");
+    click(*f, "cmd_save");
+
+    EXPECT_EQ(f->mode(), FormMode::Null);
+    EXPECT_EQ(this->count("insifee", "bill_no='20260305093000' and gath_type='servefee'"), 1);
+    EXPECT_EQ(this->count("insifee", "bill_no='20260305093000'"), 1);
+    EXPECT_EQ(this->count("insifee", "bill_no='20260305093001' and serv_fee=150 and gath_type=:t collate binary",
+                          {{"t", this->stored()}}),
+              1);
+    EXPECT_EQ(this->billNoBox(*f)->text(), "20260305093001");
+}

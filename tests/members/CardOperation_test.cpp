@@ -1,5 +1,6 @@
 #include "tests/members/CardOperationFixture_test.h"
 #include "tests/members/FormDriving_test.h"
+#include "tests/support/Desks.h"
 
 #include "core/DbConfig.h"
 #include "members/Uaddcard.h"
@@ -975,4 +976,30 @@ TEST_F(CardOperationTest, AReturnPaysOutAFractionalBalanceRoundedToWholeUnits)
         EXPECT_EQ(member("M03", "foregift"), "0");
         EXPECT_EQ(member("M03", "insi_state"), "禁用");
     }
+}
+
+// Two desks paying onto a card while two others bill it, all at once: the
+// balance moves by exactly every deposit and every bill, each written once.
+TEST_F(CardOperationTest, DepositsBesideBillsOnOneCardAtOnceLoseNothing)
+{
+    exec("update cardtype set rebate=null");
+    exec("insert into serveitem (serve_code, serve_name, serve_type, unit_pric, gage_time) values"
+         " ('S1', '洗剪吹', '美发', 30, '30')");
+    desks::Desks desks(conn(), databasePath());
+    const int times = 12;
+    desks.add({"deposit", "C003", "70"}, times);
+    desks.add({"deposit", "C003", "5"}, times);
+    desks.add({"bill", "C003", "S1", "30"}, times);
+    desks.add({"bill", "C003", "S1", "30"}, times);
+    desks.run();
+
+    EXPECT_EQ(desks.saved("deposit").size(), 2 * times);
+    EXPECT_EQ(desks.saved("bill").size(), 2 * times);
+    EXPECT_EQ(count("insifee", "gath_type='savemoney' and card_no='C003' and insi_code='M03' and serv_fee=70"), times);
+    EXPECT_EQ(count("insifee", "gath_type='savemoney' and card_no='C003' and insi_code='M03' and serv_fee=5"), times);
+    EXPECT_EQ(count("insifee", "gath_type='servefee' and card_no='C003' and serv_fee=30"), 2 * times);
+    EXPECT_EQ(count("insifee"), 4 * times);
+    EXPECT_EQ(memberValue("M03", "rest_point").toDouble(), 50 + times * (70 + 5) - 2 * times * 30);
+    EXPECT_EQ(memberValue("M03", "insi_tota").toDouble(), 2 * times * 30);
+    EXPECT_EQ(memberValue("M03", "foregift").toDouble(), 100);
 }

@@ -421,3 +421,22 @@ TEST_F(BespeakTest, EnterInTheFindBoxFindsNothingWithoutTheFindRight)
     EXPECT_EQ(dataMod().InsiderQ.asString("insi_code"), "M001");
     EXPECT_EQ(listedBills(*f), QStringList{"B100"});
 }
+
+TEST_F(BespeakTest, AnAppointmentBegunInTheSecondAnotherDeskSavedInTakesTheNextSecond)
+{
+    SetBillClockForTesting([] { return QDateTime(QDate(2026, 2, 3), QTime(9, 5, 7)); });
+    auto f = openForm();
+    click(f->controls().cmd_add);
+    ASSERT_EQ(f->billNoBox()->text(), "20260203090507");
+    ASSERT_TRUE(chooseWith<TFrmServeFind>(f->pickerButton(), "S2"));
+    db::Connection other; // another desk saves an appointment in the same second
+    openOther(other);
+    other.execute("insert into bespeak (bill_no, card_no, serv_code) values ('20260203090507', 'C200', 'S1')");
+    click(f->controls().cmd_save);
+
+    EXPECT_EQ(f->mode(), FormMode::Null);
+    EXPECT_EQ(stored("card_no", "20260203090507"), "C200") << "the other desk's appointment keeps its number";
+    EXPECT_EQ(count("bespeak", "bill_no='20260203090507'"), 1);
+    EXPECT_EQ(stored("card_no", "20260203090508"), "C100");
+    EXPECT_EQ(f->billNoBox()->text(), "20260203090508");
+}

@@ -1,5 +1,6 @@
 #include "tests/support/TestDb.h"
 
+#include "tests/support/Desks.h"
 #include "tests/support/PromptResponder.h"
 #include "tests/support/PromptTyping.h"
 #include "core/Upublic.h"
@@ -843,4 +844,37 @@ TEST_F(ServeLogTest, ACardNumberTwoMembersHoldIsNotBilled)
     EXPECT_EQ(count("insifee"), 0);
     EXPECT_EQ(count("insider", "insi_code='M001' and rest_point=500 and insi_tota=0"), 1);
     EXPECT_EQ(count("insider", "insi_code='M003' and rest_point=962 and insi_tota=40"), 1);
+}
+
+namespace {
+
+// Bills of several desks on one card, saved at once: every bill charges the
+// card once, the card's level follows the whole spend, and no two bills share
+// a number even when the desks' clocks read the same second.
+class ServeLogDesksTest : public ServeLogTest {};
+
+} // namespace
+
+TEST_F(ServeLogDesksTest, BillsOfThreeDesksOnOneCardAtOnceAreAllCharged)
+{
+    exec("update cardtype set rebate=null"); // the amount due stays the price as the level rises
+    desks::Desks desks(conn(), databasePath());
+    const int desksCount = 3, bills = 12;
+    for (int i = 0; i < desksCount; ++i)
+        desks.add({"bill", "C100", "S3", "40"}, bills, {"--clock", "20260203090507"});
+    desks.run();
+
+    const int all = desksCount * bills;
+    const QStringList numbers = desks.saved("bill");
+    EXPECT_EQ(numbers.size(), all);
+    EXPECT_EQ(count("insifee", "gath_type='servefee' and card_no='C100' and serv_fee=40 and should_gath=40"), all);
+    EXPECT_EQ(scalar("select count(distinct bill_no) from insifee where gath_type='servefee'").toInt(), all);
+    QStringList shared;
+    for (const QString& number : numbers)
+        if (count("insifee", "bill_no=:b", {{"b", number}}) != 1)
+            shared << number;
+    EXPECT_TRUE(shared.isEmpty()) << "bills sharing a number: " << shared.join(u' ').toStdString();
+    EXPECT_DOUBLE_EQ(memberValue("rest_point", "C100"), 500 - 40 * all);
+    EXPECT_DOUBLE_EQ(memberValue("insi_tota", "C100"), 40 * all);
+    EXPECT_EQ(memberLevel("C100"), "钻石卡");
 }

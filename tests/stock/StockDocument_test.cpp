@@ -1,6 +1,7 @@
 #include "stock/StockDocument.h"
 
 #include "tests/stock/StockDocumentFixture_test.h"
+#include "tests/support/Desks.h"
 
 #include "stock/Uin.h"
 #include "stock/Uout.h"
@@ -8,6 +9,7 @@
 #include "stock/Ureturnout.h"
 
 #include "platform/ui/EnterAsTab.h"
+#include "stock/StockPosting.h"
 
 namespace {
 
@@ -364,3 +366,123 @@ TEST_F(StockDocumentFamilyTest, TheLinesFollowTheHeaderOnlyWhileTheFormIsOpen)
 }
 
 } // namespace
+
+namespace {
+
+// Several desks saving stock documents at once.
+class StockDesksTest : public StockDocumentTest {
+protected:
+    // Every change of a stock record from now on is logged, in the order the
+    // changes were written, into stocklog.
+    void logStockChanges()
+    {
+        exec("create table stocklog (n integer, old_amou float, old_cost float, new_amou float, new_cost float)");
+        const QString insert = QStringLiteral(
+            "insert into stocklog values ((select coalesce(max(n), 0) + 1 from stocklog),"
+            " old.gods_amou, old.cost_pric, new.gods_amou, new.cost_pric);");
+        if (!testserver::onServer()) {
+            exec(QStringLiteral("create trigger stocklog_write after update on storemain begin %1 end").arg(insert));
+            return;
+        }
+        QString body = QStringLiteral("begin %1 return new; end").arg(insert);
+        body.replace(u'\'', QStringLiteral("''"));
+        exec(QStringLiteral("create function stocklog_write() returns trigger language plpgsql as '%1'").arg(body));
+        exec("create trigger stocklog_write after update on storemain for each row execute function stocklog_write()");
+    }
+
+    struct Change {
+        double oldAmount, oldCost, newAmount, newCost;
+    };
+    std::vector<Change> stockChanges()
+    {
+        std::vector<Change> out;
+        db::Statement st(conn(), QStringLiteral("select old_amou, old_cost, new_amou, new_cost from stocklog order by n"));
+        while (st.step())
+            out.push_back({db::asFloat(st.value(0)), db::asFloat(st.value(1)), db::asFloat(st.value(2)),
+                           db::asFloat(st.value(3))});
+        return out;
+    }
+};
+
+} // namespace
+
+// Two desks buying a goods in while two others sell it, all at once: the
+// stock record goes through one change per document, each starting from where
+// the one before left it, so quantity and moving-average cost end as if the
+// documents had been saved one after another.
+TEST_F(StockDesksTest, PurchasesBesideSalesOfOneGoodsAtOnceMoveTheStockOneAfterAnother)
+{
+    setStock("G01", 20, 5);
+    logStockChanges();
+    desks::Desks desks(conn(), databasePath());
+    const int times = 10;
+    desks.add({"purchase", "G01", "3", "8"}, times);
+    desks.add({"purchase", "G01", "2", "6.5"}, times);
+    desks.add({"sale", "G01", "1", "8"}, times);
+    desks.add({"sale", "G01", "1", "8"}, times);
+    desks.run();
+
+    EXPECT_EQ(count("inmain", "bill_type='in'"), 2 * times);
+    EXPECT_EQ(count("outmain", "bill_type='out'"), 2 * times);
+    EXPECT_EQ(scalar("select count(distinct bill_no) from inmain").toInt(), 2 * times);
+    EXPECT_EQ(scalar("select count(distinct bill_no) from outmain").toInt(), 2 * times);
+    EXPECT_EQ(count("ingoods", "gods_code='G01' and sub_amou=3 and unit_pric=8"), times);
+    EXPECT_EQ(count("ingoods", "gods_code='G01' and sub_amou=2 and unit_pric=6.5"), times);
+    EXPECT_EQ(count("outgoods", "gods_code='G01' and sub_amou=1"), 2 * times);
+
+    const std::vector<Change> changes = stockChanges();
+    EXPECT_EQ(changes.size(), size_t(4 * times));
+    double amount = 20, cost = 5;
+    int bought3 = 0, bought2 = 0, sold = 0;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(testing::Message() << c.oldAmount << "@" << c.oldCost << " -> " << c.newAmount << "@" << c.newCost);
+        EXPECT_NEAR(c.oldAmount, amount, 1e-9); // nothing written between two documents went lost
+        EXPECT_NEAR(c.oldCost, cost, 1e-9);
+        const double moved = c.newAmount - c.oldAmount;
+        if (std::abs(moved - 3) < 1e-9) {
+            ++bought3;
+            EXPECT_NEAR(c.newCost, MovingAverageCost(c.oldAmount, c.oldCost, 3, 8), 1e-9);
+        } else if (std::abs(moved - 2) < 1e-9) {
+            ++bought2;
+            EXPECT_NEAR(c.newCost, MovingAverageCost(c.oldAmount, c.oldCost, 2, 6.5), 1e-9);
+        } else {
+            ++sold;
+            EXPECT_NEAR(moved, -1, 1e-9);
+            EXPECT_NEAR(c.newCost, c.oldCost, 1e-9);
+        }
+        amount = c.newAmount;
+        cost = c.newCost;
+    }
+    EXPECT_EQ(bought3, times);
+    EXPECT_EQ(bought2, times);
+    EXPECT_EQ(sold, 2 * times);
+    const Stock now = stock("G01");
+    EXPECT_DOUBLE_EQ(now.amount, 20 + 3 * times + 2 * times - 2 * times);
+    EXPECT_NEAR(now.cost.toDouble(), cost, 1e-9);
+}
+
+// Desks whose clocks read the same second each take a number of their own:
+// the number is checked and taken under the database's write lock.
+TEST_F(StockDesksTest, DocumentsAddedAtOnceInTheSameSecondTakeDifferentNumbers)
+{
+    setStock("G01", 0, 5);
+    desks::Desks desks(conn(), databasePath());
+    const int times = 10;
+    const QStringList sameSecond{"--clock", "20260203090507"};
+    desks.add({"purchase", "G01", "1", "5"}, times, sameSecond);
+    desks.add({"purchase", "G02", "1", "7"}, times, sameSecond);
+    desks.add({"purchase", "G03", "1", "20"}, times, sameSecond);
+    desks.run();
+
+    const QStringList numbers = desks.saved("purchase");
+    EXPECT_EQ(numbers.size(), 3 * times);
+    EXPECT_EQ(count("inmain"), 3 * times);
+    EXPECT_EQ(scalar("select count(distinct bill_no) from inmain").toInt(), 3 * times);
+    // Each document keeps its own one line, under the number its desk showed.
+    QStringList shared;
+    for (const QString& number : numbers)
+        if (count("ingoods", "bill_no=:b", {{"b", number}}) != 1)
+            shared << number;
+    EXPECT_TRUE(shared.isEmpty()) << "lines of several documents under " << shared.join(u' ').toStdString();
+    EXPECT_EQ(count("ingoods"), 3 * times);
+}
