@@ -463,7 +463,13 @@ void StockDocumentForm::cmd_addClick()
         t.commit();
         header_.edit();
         lines_.append();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // Another desk's save held the database past the wait: nothing to
+        // type into yet; the user tries again.
+        if (header_.isEditing())
+            header_.cancel();
+        ui::showError(this, QStringLiteral("单据没有新增：%1").arg(db::reasonOf(e)), db::detailsOf(e));
+        return;
     }
     DateTimePicker1->setToday();
     setMode(FormMode::Add);

@@ -9,7 +9,7 @@ namespace db {
 // The result codes every engine reports its failures in: the file engine's
 // own numbering (its extended codes), and past it the causes only a server has.
 namespace code {
-inline constexpr int Error = 1, Perm = 3, Busy = 5, NoMem = 7, ReadOnly = 8, Interrupt = 9, Full = 13;
+inline constexpr int Error = 1, Perm = 3, Abort = 4, Busy = 5, NoMem = 7, ReadOnly = 8, Interrupt = 9, Full = 13;
 inline constexpr int Constraint = 19, ConstraintCheck = 275, ConstraintNotNull = 1299, ConstraintTrigger = 1811,
                      ConstraintUnique = 2067;
 inline constexpr int ServerUnreachable = 0x10001, LoginRefused = 0x10002, NoSuchDatabase = 0x10003,

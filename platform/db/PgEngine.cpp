@@ -647,16 +647,36 @@ void PgEngine::requireCodeComparison()
 
 void PgEngine::begin()
 {
-    run(kBeginSave);
+    try {
+        run(kBeginSave);
+    } catch (const Error&) {
+        // Begun but not given the write lock in time: nothing is under way.
+        if (PQstatus(conn_) == CONNECTION_OK)
+            ResultGuard{PQexec(roundTrip(), "rollback")};
+        throw;
+    }
     inTransaction_ = true;
 }
 
 void PgEngine::commit()
 {
     // Heard by the others once the save has committed, never before.
-    run(wrote_ ? "notify salon_changes; commit" : "commit");
+    ensureSession();
+    ResultGuard r{PQexec(roundTrip(), wrote_ ? "notify salon_changes; commit" : "commit")};
+    const bool failed = PQresultStatus(r.r) != PGRES_COMMAND_OK;
+    // A transaction a failed statement broke is rolled back by its commit,
+    // which the server reports as done: never taken for a save.
+    const bool undone = !failed && qstrcmp(PQcmdStatus(r.r), "ROLLBACK") == 0;
     wrote_ = false;
     inTransaction_ = false;
+    if (failed)
+        raiseResult(r.r);
+    if (undone) {
+        followRowidsAgain();
+        countersMoved_.clear();
+        throw Error(Error::Kind::Engine, QStringLiteral("the transaction was rolled back: a statement in it had failed"),
+                    code::Abort);
+    }
     countersMoved_.clear();
 }
 

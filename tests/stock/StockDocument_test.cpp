@@ -2,6 +2,7 @@
 
 #include "tests/stock/StockDocumentFixture_test.h"
 #include "tests/support/Desks.h"
+#include "tests/support/PromptResponder.h"
 
 #include "stock/Uin.h"
 #include "stock/Uout.h"
@@ -134,6 +135,29 @@ TEST_F(StockDocumentFamilyTest, EachFormWritesItsOwnKindOfDocument)
                   1);
         exec(QStringLiteral("delete from %1").arg(QString::fromLatin1(c.table)));
     }
+}
+
+TEST_F(StockDocumentFamilyTest, ANewDocumentWhileAnotherDeskHoldsTheDatabaseSaysSoAndStaysInBrowse)
+{
+    auto f = create(StockDocumentKind::Purchase);
+    show(*f);
+    db::Connection other;
+    openOther(other);
+    {
+        db::Transaction saving(other); // another desk's save, longer than the wait
+        testui::PromptResponder prompts;
+        prompts.expect(ui::PromptRequest::Kind::Error, QStringLiteral("单据没有新增"));
+        click(*f, "cmd_add");
+        prompts.verify();
+        EXPECT_TRUE(prompts.last().text.contains(QStringLiteral("请稍后再试"))) << prompts.last().text.toStdString();
+        EXPECT_EQ(f->mode(), FormMode::Null);
+        EXPECT_EQ(count("inmain"), 0);
+    }
+    click(*f, "cmd_add"); // and once it is through, the next press works
+    EXPECT_EQ(f->mode(), FormMode::Add);
+    typeLine(*f, "G01", "1", "3");
+    click(*f, "cmd_save");
+    EXPECT_EQ(count("inmain"), 1);
 }
 
 TEST_F(StockDocumentFamilyTest, TheSnapshotHoldsTheLinesAsEditingBegan)

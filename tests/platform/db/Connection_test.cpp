@@ -337,3 +337,26 @@ TEST_F(ConnectionTest, AServerSessionDroppedWhileIdleIsOpenedAgainForTheNextStat
     EXPECT_EQ(count(QStringLiteral("select sum(amount) from fee")), 3);
     EXPECT_EQ(count(QStringLiteral("select count(*) from fee")), 2);
 }
+
+TEST_F(ConnectionTest, ASaveWhoseStatementFailedIsNeverTakenForOneThatHalfHappened)
+{
+    bool committed = false;
+    {
+        Transaction t(conn);
+        conn.execute(QStringLiteral("insert into fee (kind, amount) values ('a', 1)"));
+        EXPECT_THROW(conn.execute(QStringLiteral("insert into member (code) values ('12345678901')")), Error);
+        try {
+            t.commit();
+            committed = true;
+        } catch (const Error&) {
+        }
+    }
+    EXPECT_EQ(conn.transactionDepth(), 0);
+    // The file's engine undoes the failed statement alone; the server's
+    // undoes the whole save, and says so at the commit.
+    EXPECT_EQ(committed, !conn.isServer());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from fee")), committed ? 1 : 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from member")), 0);
+    conn.execute(QStringLiteral("insert into fee (kind, amount) values ('c', 4)"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from fee where kind='c'")), 1);
+}
