@@ -6,8 +6,27 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// A keyed database in a fresh folder, with two small tables shaped like the
-// program's: text with sizes, an amount that must stay whole, a date.
+// Two small tables shaped like the program's: text with sizes, an amount
+// that must stay whole, a date; and one without a row id of its own.
+inline constexpr char kSmallSchema[] = R"(
+        create table member (
+          in_id integer primary key autoincrement,
+          code varchar(10) collate nocase check (length(code) <= 10),
+          name varchar(20) collate nocase check (length(name) <= 20),
+          level text collate nocase,
+          balance float,
+          joined datetime,
+          vip boolean);
+        create table fee (
+          in_id integer primary key autoincrement,
+          code varchar(10) collate nocase,
+          kind varchar(10) collate nocase,
+          amount integer check (amount is null or typeof(amount) = 'integer'),
+          bill_date datetime);
+        create table level (name text collate nocase, rebate integer, deposit float);
+    )";
+
+// A keyed database in a fresh folder, holding kSmallSchema.
 //
 // On the server (see TestServer.h) the same tables are made from the same
 // script, which the server engine translates as it does the program's own,
@@ -23,14 +42,14 @@ protected:
         path = dir.filePath(QStringLiteral("test.db"));
         if (!testserver::onServer()) {
             conn.create(path, "secret-key");
-            conn.executeScript(QString::fromLatin1(kTables));
+            conn.executeScript(QString::fromLatin1(kSmallSchema));
             return;
         }
         try {
             database = testserver::createDatabase(QStringLiteral("platform"), [](const QString& name) {
                 db::Connection filling;
                 filling.openServer(testserver::address(name));
-                filling.executeScript(QString::fromLatin1(kTables));
+                filling.executeScript(QString::fromLatin1(kSmallSchema));
             });
         } catch (const std::exception& e) {
             FAIL() << e.what();
@@ -67,21 +86,5 @@ protected:
     db::Connection conn;
 
 private:
-    static constexpr char kTables[] = R"(
-        create table member (
-          in_id integer primary key autoincrement,
-          code varchar(10) collate nocase check (length(code) <= 10),
-          name varchar(20) collate nocase check (length(name) <= 20),
-          level text collate nocase,
-          balance float,
-          joined datetime,
-          vip boolean);
-        create table fee (
-          in_id integer primary key autoincrement,
-          code varchar(10) collate nocase,
-          kind varchar(10) collate nocase,
-          amount integer check (amount is null or typeof(amount) = 'integer'),
-          bill_date datetime);
-        create table level (name text collate nocase, rebate integer, deposit float);
-    )";
+
 };
