@@ -2,6 +2,7 @@
 
 #include "core/Udatamod.h"
 #include "core/Upublic.h"
+#include "platform/db/BatchInsert.h"
 #include "platform/db/Error.h"
 
 #include <QDateTime>
@@ -73,8 +74,6 @@ const ServicePass kAssistantPass{
 };
 
 const char* const kInsertLine = "insert into listtemp (bill_no,bill_date,serve_code,shou_tota,empl_code) ";
-const char* const kInsertPricedLine = "insert into listtemp (bill_no,bill_date,serve_code,shou_tota,rate_value,empl_code) "
-                                      "values (:bill_no,:bill_date,:serve_code,:shou_tota,:rate_value,:empl_code)";
 const char* const kOrderLine = " order by bill_date  ";
 // The month as a range of the bill date itself, so that the date's index
 // finds the month's bills rather than every bill being read to compare its
@@ -272,20 +271,34 @@ private:
     // The employee's bills of the pass's role become lines, by bill date. A
     // line of a priced item is written with the item's list price and the
     // role's percent; any other keeps the amount due and has no percent.
+    // The lines go in several to a statement, all of them before the pass
+    // marks them.
     void servicePass(const ServicePass& pass, PassStatements& statements, const QString& code)
     {
-        db::Statement& line = prepared(insertLine_, {kInsertPricedLine});
+        if (!lines_)
+            lines_ = std::make_unique<db::BatchInsert>(
+                conn_, QStringLiteral("listtemp"),
+                QStringList{QStringLiteral("bill_no"), QStringLiteral("bill_date"), QStringLiteral("serve_code"),
+                            QStringLiteral("shou_tota"), QStringLiteral("rate_value"), QStringLiteral("empl_code")});
         const auto write = [&](const ServiceBill& bill) {
             const ItemRate* item = pricedItem(db::asString(bill.serveCode));
-            // By position, in the order of kInsertPricedLine's parameters.
-            line.bind(1, bill.billNo);
-            line.bind(2, bill.billDate);
-            line.bind(3, bill.serveCode);
-            line.bind(4, item ? QVariant(item->price) : bill.due);
-            line.bind(5, item ? QVariant(item->*pass.percent) : QVariant());
-            line.bind(6, bill.employee);
-            runToEnd(line);
+            lines_->add({bill.billNo, bill.billDate, bill.serveCode, item ? QVariant(item->price) : bill.due,
+                         item ? QVariant(item->*pass.percent) : QVariant(), bill.employee});
         };
+        // Lines of a run that failed must not reach the next run's.
+        try {
+            passBills(pass, statements, code, write);
+        } catch (...) {
+            lines_->discard();
+            throw;
+        }
+        lines_->flush();
+        runToEnd(prepared(statements.mark, {pass.markStatement}));
+    }
+
+    template <typename Write>
+    void passBills(const ServicePass& pass, PassStatements& statements, const QString& code, const Write& write)
+    {
         if (periodBills_) {
             periodBills_->forEach(pass.role, code, write);
         } else {
@@ -298,7 +311,6 @@ private:
                 write({bills.value(0), bills.value(1), bills.value(2), bills.value(3), bills.value(4)});
             bills.reset();
         }
-        runToEnd(prepared(statements.mark, {pass.markStatement}));
     }
 
     void salesPass(const QString& code)
@@ -328,7 +340,8 @@ private:
     std::vector<ItemRate> rates_;
     QHash<QString, const ItemRate*> pricedByCode_;
     std::unique_ptr<PeriodBills> periodBills_;
-    std::unique_ptr<db::Statement> deleteLines_, insertLine_, commission_, sumLines_;
+    std::unique_ptr<db::Statement> deleteLines_, commission_, sumLines_;
+    std::unique_ptr<db::BatchInsert> lines_;
     PassStatements stylist_, middle_, assistant_, sales_;
 };
 

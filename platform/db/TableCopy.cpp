@@ -1,16 +1,13 @@
 #include "platform/db/TableCopy.h"
 
+#include "platform/db/BatchInsert.h"
 #include "platform/db/Connection.h"
 
-#include <algorithm>
+#include <vector>
 
 namespace db {
 
 namespace {
-
-// Rows go in several to a statement: one statement a row would cost a round
-// trip each on a server. Both engines take this many parameters at once.
-constexpr int kMostParameters = 900;
 
 QStringList columnsOf(Connection& conn, const QString& table)
 {
@@ -19,19 +16,6 @@ QStringList columnsOf(Connection& conn, const QString& table)
     for (int i = 0; i < st.columnCount(); ++i)
         columns << st.columnName(i).toLower();
     return columns;
-}
-
-QString insertOf(const QString& table, const QStringList& columns, int rows)
-{
-    QStringList tuples;
-    int n = 0;
-    for (int r = 0; r < rows; ++r) {
-        QStringList marks;
-        for (int c = 0; c < columns.size(); ++c)
-            marks << QStringLiteral(":p%1").arg(++n);
-        tuples << u'(' + marks.join(u',') + u')';
-    }
-    return QStringLiteral("insert into %1 (%2) values %3").arg(table, columns.join(u','), tuples.join(u','));
 }
 
 void copyTable(Connection& from, Connection& to, const QString& table, qint64& done, qint64 total,
@@ -44,33 +28,22 @@ void copyTable(Connection& from, Connection& to, const QString& table, qint64& d
             columns << c;
     if (columns.isEmpty())
         return;
-    const int batch = std::max(1, kMostParameters / int(columns.size()));
-    const QString fullInsert = insertOf(table, columns, batch);
-
-    Statement rows(from, QStringLiteral("select %1 from %2").arg(columns.join(u','), table));
-    std::vector<QVariant> pending;
-    pending.reserve(size_t(batch * columns.size()));
-    auto flush = [&] {
-        const int count = int(pending.size() / size_t(columns.size()));
-        if (count == 0)
+    BatchInsert insert(to, table, columns);
+    const auto written = [&](int rows) {
+        if (rows == 0)
             return;
-        Statement insert(to, count == batch ? fullInsert : insertOf(table, columns, count));
-        for (size_t i = 0; i < pending.size(); ++i)
-            insert.bind(int(i) + 1, pending[i]);
-        while (insert.step()) {
-        }
-        pending.clear();
-        done += count;
+        done += rows;
         if (progress)
             progress(done, total);
     };
+    Statement rows(from, QStringLiteral("select %1 from %2").arg(columns.join(u','), table));
+    std::vector<QVariant> row(size_t(columns.size()));
     while (rows.step()) {
         for (int c = 0; c < columns.size(); ++c)
-            pending.push_back(rows.value(c));
-        if (pending.size() == size_t(batch * columns.size()))
-            flush();
+            row[size_t(c)] = rows.value(c);
+        written(insert.add(row));
     }
-    flush();
+    written(insert.flush());
 }
 
 } // namespace
