@@ -367,7 +367,8 @@ private:
             for (int r = 0; r < rows_; ++r)
                 rowids.push_back(std::strtoll(PQgetvalue(result_, r, 0), nullptr, 10));
         }
-        engine_.statementRan(std::atoi(PQcmdTuples(result_)), translated_.writtenTable, rowids);
+        engine_.statementRan(std::atoi(PQcmdTuples(result_)), translated_.writtenTable, rowids,
+                             translated_.sql.startsWith(QLatin1String("truncate ")));
     }
 
     // Whether the insert names the row id column itself, as a copy of rows
@@ -560,7 +561,7 @@ void PgEngine::raise(int code) const
     throw Error(Error::Kind::Engine, serverWords(conn_), code);
 }
 
-void PgEngine::statementRan(int changes, const QString& writtenTable, const std::vector<qlonglong>& rowids)
+void PgEngine::statementRan(int changes, const QString& writtenTable, const std::vector<qlonglong>& rowids, bool emptied)
 {
     changes_ = changes;
     if (writtenTable.isEmpty())
@@ -571,7 +572,8 @@ void PgEngine::statementRan(int changes, const QString& writtenTable, const std:
     if (!listener_)
         return;
     const QByteArray table = writtenTable.toUtf8();
-    if (rowids.empty() && changes > 0)
+    // A table emptied at once tells no rows: all of it is forgotten.
+    if (rowids.empty() && (changes > 0 || emptied))
         listener_(table.constData(), 0);
     for (const qlonglong rowid : rowids)
         listener_(table.constData(), rowid);
@@ -588,6 +590,16 @@ void PgEngine::announceWrites()
 std::unique_ptr<EngineStatement> PgEngine::prepare(const QString& sql, QString& translated)
 {
     server::Translated t = server::translate(translateSql(sql), catalog_);
+    // A session's own work table is emptied at once: deleting its rows one
+    // by one leaves their old versions behind until the save ends, and a
+    // sheet that empties and fills it per employee in one save would read
+    // through every earlier employee's leftovers.
+    static const QRegularExpression wholeDelete(QStringLiteral("^\\s*delete\\s+from\\s+(\\w+)\\s*;?\\s*$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = wholeDelete.match(t.sql);
+        m.hasMatch() && sessionTables_.contains(m.captured(1), Qt::CaseInsensitive)) {
+        t.sql = QStringLiteral("truncate ") + m.captured(1);
+    }
     // The rows an update or a delete reaches are told to the lookups one by
     // one, as the file's engine tells them, instead of the whole table.
     static const QRegularExpression changesRows(QStringLiteral("^\\s*(update|delete)\\b"),

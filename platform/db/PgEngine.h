@@ -61,7 +61,8 @@ public:
     bool inTransaction() const { return inTransaction_; }
     // Throws the failure a result reports, in the user's words.
     [[noreturn]] void raiseResult(pg_result* result) const;
-    void statementRan(int changes, const QString& writtenTable, const std::vector<qlonglong>& rowids);
+    void statementRan(int changes, const QString& writtenTable, const std::vector<qlonglong>& rowids,
+                      bool emptied = false);
     void setLastInsertRowId(qlonglong id) { lastInsertRowId_ = id; }
     // Moves the table's row id counter past the row ids it holds.
     void followRowids(const QString& table);

@@ -19,6 +19,7 @@
 // any other box, "done <saves>" at the end. The exit code is 0 when every save
 // was made.
 
+#include "core/Schema.h"
 #include "core/DbConfig.h"
 #include "core/Udatamod.h"
 #include "core/Upublic.h"
@@ -285,6 +286,7 @@ int main(int argc, char** argv)
             dataMod->AdoConn.openServer(server);
         else
             dataMod->AdoConn.open(file, databaseKey());
+        dataMod->AdoConn.keepPerSession(WorkTables()); // as the login leaves it
     } catch (const std::exception& e) {
         say(QStringLiteral("message cannot open the database: ") + QString::fromUtf8(e.what()));
         return 2;

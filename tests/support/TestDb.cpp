@@ -60,6 +60,7 @@ void TestDb::SetUp()
     sys::setProgramFolderForTesting(folder_);
     dataMod_ = std::make_unique<TFrmDataMod>();
     openOther(dataMod_->AdoConn);
+    dataMod_->AdoConn.keepPerSession(WorkTables()); // as the login leaves it
     FrmDataMod = dataMod_.get();
 }
 
@@ -183,6 +184,11 @@ void TestDb::refuseChanges(const QString& name, const QString& change, const QSt
     exec(QStringLiteral("create function %1_refuses() returns trigger language plpgsql as '%2'").arg(name, body));
     exec(QStringLiteral("create trigger %1 before %2 on %3 for each row execute function %1_refuses()")
              .arg(name, change, table));
+    // The server empties a workstation's own work table at once, not row by
+    // row: a refused deletion of every row refuses that too.
+    if (change.compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0 && when.isEmpty())
+        exec(QStringLiteral("create trigger %1_whole before truncate on %2 for each statement execute function %1_refuses()")
+                 .arg(name, table));
 }
 
 void TestDb::allowChanges(const QString& name)
@@ -192,6 +198,7 @@ void TestDb::allowChanges(const QString& name)
         return;
     }
     exec(QStringLiteral("drop trigger %1 on %2").arg(name, refusals_.value(name)));
+    exec(QStringLiteral("drop trigger if exists %1_whole on %2").arg(name, refusals_.value(name)));
     exec(QStringLiteral("drop function %1_refuses()").arg(name));
 }
 

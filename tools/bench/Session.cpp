@@ -1,5 +1,7 @@
 #include "tools/bench/Session.h"
 
+#include "core/Schema.h"
+
 #include "core/Udatamod.h"
 #include "core/Upublic.h"
 #include "platform/db/Value.h"
@@ -62,6 +64,7 @@ void ProgramSession::restart()
         dataModule_->AdoConn.openServer(salon_.server);
     else
         dataModule_->AdoConn.open(salon_.file, salon_.key);
+    dataModule_->AdoConn.keepPerSession(WorkTables()); // as the login leaves it
     FrmDataMod = dataModule_.get();
     logIn();
 }
