@@ -124,7 +124,9 @@ void Dataset::openRows()
         if (!rowidSql_.isEmpty()) {
             // Where every row of a statement arrives at once, a long list
             // asks for its first window alone, then for the keys of the rest.
-            firstWindowOnly = conn_.readsResultsWhole() && windowsPlanned();
+            // Only where the rest is read by ranges of row ids: a list in
+            // another order is read whole sooner than window by window.
+            firstWindowOnly = conn_.readsResultsWhole() && windowsPlanned() && keyOrder_ == KeyOrder::Sorted;
             st = std::make_unique<Statement>(
                 conn_, firstWindowOnly ? rowidSql_ + QStringLiteral(" limit %1").arg(kWindowRows + 1) : rowidSql_);
         }
