@@ -4,15 +4,13 @@
 
 namespace {
 
-int membersHolding(const QString& cardNo, const QVariant& exceptInId, bool exceptOne)
+// Trimmed on both sides: older records may hold a number with blanks.
+int othersHolding(const QString& cardNo, const QVariant& exceptInId)
 {
-    QString sql = QStringLiteral("select count(*) from insider where trim(card_no) collate nocase = :card_no collate nocase");
-    db::Params params{{QStringLiteral("card_no"), cardNo.trimmed()}};
-    if (exceptOne) {
-        sql += QStringLiteral(" and in_id is not :in_id");
-        params.set(QStringLiteral("in_id"), exceptInId);
-    }
-    return int(db::asInt(FrmDataMod->AdoConn.scalar(sql, params)));
+    return int(db::asInt(FrmDataMod->AdoConn.scalar(
+        QStringLiteral("select count(*) from insider where trim(card_no) collate nocase = :card_no collate nocase"
+                       " and in_id is not :in_id"),
+        {{QStringLiteral("card_no"), cardNo.trimmed()}, {QStringLiteral("in_id"), exceptInId}})));
 }
 
 } // namespace
@@ -31,14 +29,17 @@ bool CardNoHeldByAnotherMember(const QString& cardNo, const QVariant& inId)
 {
     if (cardNo.trimmed().isEmpty())
         return false;
-    return membersHolding(cardNo, inId, true) > 0;
+    return othersHolding(cardNo, inId) > 0;
 }
 
 int MembersHoldingCard(const QString& cardNo)
 {
     if (cardNo.trimmed().isEmpty())
         return 0;
-    return membersHolding(cardNo, {}, false);
+    // The members a charge on the number reaches, found as billing finds
+    // them: by the number as stored, through its index.
+    return int(db::asInt(FrmDataMod->AdoConn.scalar(QStringLiteral("select count(*) from insider where card_no=:card_no"),
+                                                    {{QStringLiteral("card_no"), cardNo.trimmed()}})));
 }
 
 bool IsDisabledCardState(const QString& state)

@@ -16,7 +16,8 @@ QString CardDisabledText();
 // holds cardNo. Compared as codes are: trimmed, without regard to case. A
 // blank number is held by nobody.
 bool CardNoHeldByAnotherMember(const QString& cardNo, const QVariant& inId);
-// The members holding cardNo, compared as above.
+// The members a charge on cardNo reaches: those whose stored number is it,
+// letters compared without regard to case.
 int MembersHoldingCard(const QString& cardNo);
 // True for the state "禁用", blanks around it or not.
 bool IsDisabledCardState(const QString& state);

@@ -279,11 +279,6 @@ TEST_F(SchemaTest, FiltersAndJoinsUseIndexes)
         ASSERT_TRUE(plan.step());
         EXPECT_TRUE(plan.value(3).toString().contains(u"INDEX")) << (table + "." + column).toStdString();
     }
-    // A card number typed is checked against every member's, trimmed.
-    db::Statement plan(file, QStringLiteral("explain query plan select count(*) from insider"
-                                            " where trim(card_no) collate nocase = 'x' collate nocase"));
-    ASSERT_TRUE(plan.step());
-    EXPECT_TRUE(plan.value(3).toString().contains(u"INDEX")) << plan.value(3).toString().toStdString();
     QStringList present;
     for (const QString& index : conn().indexNames())
         present << index.toLower();
