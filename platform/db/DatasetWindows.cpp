@@ -146,13 +146,13 @@ void Dataset::planWindows()
     shape_ = QueryShape::of(translateSql(sqlText()));
     if (!shape_.valid())
         return;
-    const ScanOrder rows = ScanOrder::of(conn_, rowidSql_);
-    if (rows.kind == ScanOrder::Kind::Table) {
+    const ScanPlan rows = conn_.scanPlan(translateSql(rowidSql_));
+    if (rows.kind == ScanPlan::Kind::Table) {
         keyOrder_ = KeyOrder::Sorted; // an index may give the keys faster, in its own order
         return;
     }
-    const ScanOrder keys = ScanOrder::of(conn_, shape_.keySql());
-    if (rows.kind == ScanOrder::Kind::Index && keys.kind == ScanOrder::Kind::Index
+    const ScanPlan keys = conn_.scanPlan(translateSql(shape_.keySql()));
+    if (rows.kind == ScanPlan::Kind::Index && keys.kind == ScanPlan::Kind::Index
         && rows.index.compare(keys.index, Qt::CaseInsensitive) == 0)
         keyOrder_ = KeyOrder::AsRead;
 }

@@ -101,10 +101,6 @@ public:
     virtual bool readsResultsWhole() const = 0;
     // Requests sent to a server so far: what a network's latency multiplies.
     virtual quint64 roundTrips() const { return 0; }
-
-    // Throws db::Error for the engine's result code (file engine) or the last
-    // failure (server engine).
-    [[noreturn]] virtual void raise(int code) const = 0;
 };
 
 } // namespace db

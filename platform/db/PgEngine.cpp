@@ -147,8 +147,8 @@ int storageOf(Oid type)
 
 class PgStatement final : public EngineStatement {
 public:
-    PgStatement(PgEngine& engine, const QString& given, server::Translated translated)
-        : engine_(engine), given_(given), translated_(std::move(translated)),
+    PgStatement(PgEngine& engine, server::Translated translated)
+        : engine_(engine), translated_(std::move(translated)),
           blank_(isBlank(translated_.sql)),
           isInsert_(!translated_.writtenTable.isEmpty()
                     && translated_.sql.trimmed().startsWith(QLatin1String("insert"), Qt::CaseInsensitive)),
@@ -280,9 +280,7 @@ private:
         const QByteArray sql = translated_.sql.toUtf8();
         const QByteArray name = name_.toUtf8();
         ResultGuard prepared{PQprepare(engine_.roundTrip(), name.constData(), sql.constData(), 0, nullptr)};
-        if (PQresultStatus(prepared.r) == PGRES_FATAL_ERROR && PQstatus(engine_.session()) == CONNECTION_BAD
-            && !engine_.inTransaction()) {
-            // Dropped while the desk sat idle: once more on a new session.
+        if (engine_.droppedWhileIdle(prepared.r)) {
             engine_.ensureSession();
             session_ = engine_.sessionNumber();
             PQclear(prepared.r);
@@ -335,10 +333,8 @@ private:
             values[i] = isNull_[i] ? nullptr : values_[i].constData();
         result_ = execute(values);
         // A session the server dropped while the desk sat idle (a restart,
-        // a cut line) is opened again and the statement runs once more:
-        // outside a transaction nothing of it had reached the server.
-        if (PQresultStatus(result_) == PGRES_FATAL_ERROR && PQstatus(engine_.session()) == CONNECTION_BAD
-            && !engine_.inTransaction()) {
+        // a cut line) is opened again and the statement runs once more.
+        if (engine_.droppedWhileIdle(result_)) {
             PQclear(result_);
             result_ = nullptr;
             engine_.ensureSession();
@@ -390,7 +386,6 @@ private:
     }
 
     PgEngine& engine_;
-    QString given_;
     server::Translated translated_;
     bool blank_;
     bool isInsert_;
@@ -440,10 +435,29 @@ std::unique_ptr<PgEngine> PgEngine::connect(const ServerAddress& where)
 
 PgEngine::PgEngine(pg_conn* conn) : conn_(conn)
 {
-    run(QStringLiteral("set datestyle = 'ISO, YMD'; set lock_timeout = %1; set extra_float_digits = 1; listen salon_changes")
-            .arg(kLockTimeoutMs)
-            .toUtf8()
-            .constData());
+    run(sessionSetup().toUtf8().constData());
+}
+
+QString PgEngine::sessionSetup() const
+{
+    // Dates read back as the file stores them, floats in their shortest
+    // exact form; another desk's save is waited for as long as on a file,
+    // and heard of when it commits.
+    QString sql = QStringLiteral("set datestyle = 'ISO, YMD'; set lock_timeout = %1; set extra_float_digits = 1;"
+                                 " listen salon_changes;")
+                      .arg(kLockTimeoutMs);
+    // A temporary table of a name comes first in every lookup of that name
+    // in this session, and goes with the session.
+    for (const QString& table : sessionTables_)
+        sql += QStringLiteral("create temporary table if not exists %1 (like public.%1 including all);").arg(table);
+    return sql;
+}
+
+bool PgEngine::droppedWhileIdle(const pg_result* result) const
+{
+    // Outside a transaction nothing of the request had reached the server:
+    // it goes again on a new session.
+    return PQresultStatus(result) == PGRES_FATAL_ERROR && PQstatus(conn_) == CONNECTION_BAD && !inTransaction_;
 }
 
 PgEngine::~PgEngine()
@@ -455,8 +469,7 @@ void PgEngine::run(const char* sql)
 {
     ensureSession();
     ResultGuard r{PQexec(roundTrip(), sql)};
-    if (PQresultStatus(r.r) == PGRES_FATAL_ERROR && PQstatus(conn_) == CONNECTION_BAD && !inTransaction_) {
-        // Dropped while idle: outside a transaction nothing had reached the server.
+    if (droppedWhileIdle(r.r)) {
         ensureSession();
         PQclear(r.r);
         r.r = PQexec(roundTrip(), sql);
@@ -476,16 +489,7 @@ void PgEngine::ensureSession()
         throw Error(Error::Kind::Engine, serverWords(conn_), code::ConnectionLost);
     ++sessionNumber_;
     inTransaction_ = false;
-    ResultGuard r{PQexec(roundTrip(), QStringLiteral("set datestyle = 'ISO, YMD'; set lock_timeout = %1; set extra_float_digits = 1; listen salon_changes")
-                                    .arg(kLockTimeoutMs)
-                                    .toUtf8()
-                                    .constData())};
-    if (!sessionTables_.isEmpty()) {
-        QString sql;
-        for (const QString& table : std::as_const(sessionTables_))
-            sql += QStringLiteral("create temporary table if not exists %1 (like public.%1 including all);").arg(table);
-        ResultGuard made{PQexec(conn_, sql.toUtf8().constData())};
-    }
+    ResultGuard r{PQexec(roundTrip(), sessionSetup().toUtf8().constData())};
     if (lostTransaction)
         throw Error(Error::Kind::Engine, QStringLiteral("server closed the connection during a transaction"),
                     code::ConnectionLost);
@@ -556,11 +560,6 @@ void PgEngine::followRowidsAgain()
     }
 }
 
-void PgEngine::raise(int code) const
-{
-    throw Error(Error::Kind::Engine, serverWords(conn_), code);
-}
-
 void PgEngine::statementRan(int changes, const QString& writtenTable, const std::vector<qlonglong>& rowids, bool emptied)
 {
     changes_ = changes;
@@ -614,7 +613,7 @@ std::unique_ptr<EngineStatement> PgEngine::prepare(const QString& sql, QString& 
         }
     }
     translated = t.sql;
-    return std::make_unique<PgStatement>(*this, sql, std::move(t));
+    return std::make_unique<PgStatement>(*this, std::move(t));
 }
 
 void PgEngine::runSchema(const QString& sql)
@@ -635,12 +634,7 @@ void PgEngine::executeScript(const QString& script)
 void PgEngine::keepPerSession(const QStringList& tables)
 {
     sessionTables_ = tables;
-    // A temporary table of the same name comes first in every lookup of
-    // that name in this session, and goes with the session.
-    QString sql;
-    for (const QString& table : tables)
-        sql += QStringLiteral("create temporary table if not exists %1 (like public.%1 including all);").arg(table);
-    run(sql.toUtf8().constData());
+    run(sessionSetup().toUtf8().constData());
     loadCatalog();
 }
 

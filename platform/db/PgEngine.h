@@ -42,7 +42,6 @@ public:
     bool isAutoIncrement(const QString& table, const QString& column) override;
     ScanPlan scanPlan(const QString& translatedSql) override;
     bool readsResultsWhole() const override { return true; }
-    [[noreturn]] void raise(int code) const override;
 
     // For the statements of this engine.
     pg_conn* session() const { return conn_; }
@@ -59,6 +58,8 @@ public:
     // unless a transaction was under way in it (that is lost, and says so).
     void ensureSession();
     bool inTransaction() const { return inTransaction_; }
+    // Whether a request failed because the server dropped an idle session.
+    bool droppedWhileIdle(const pg_result* result) const;
     // Throws the failure a result reports, in the user's words.
     [[noreturn]] void raiseResult(pg_result* result) const;
     void statementRan(int changes, const QString& writtenTable, const std::vector<qlonglong>& rowids,
@@ -85,6 +86,7 @@ private:
     void run(const char* sql);
     void loadCatalog();
     void requireCodeComparison();
+    QString sessionSetup() const;
     QStringList names(const char* sql);
 
     pg_conn* conn_;

@@ -1,8 +1,5 @@
 #include "platform/db/QueryShape.h"
 
-#include "platform/db/Connection.h"
-#include "platform/db/Dialect.h"
-
 #include <QRegularExpression>
 
 namespace db {
@@ -146,17 +143,6 @@ QString selectWithRowid(const QString& sql, const QString& column)
         return {};
     return sql.left(from.capturedStart()).trimmed() + QStringLiteral(", rowid as ") + column + QLatin1Char(' ')
            + sql.mid(from.capturedStart());
-}
-
-ScanOrder ScanOrder::of(Connection& conn, const QString& sql)
-{
-    const ScanPlan plan = conn.scanPlan(translateSql(sql));
-    ScanOrder order;
-    order.kind = plan.kind == ScanPlan::Kind::Table   ? Kind::Table
-                 : plan.kind == ScanPlan::Kind::Index ? Kind::Index
-                                                      : Kind::Other;
-    order.index = plan.index;
-    return order;
 }
 
 } // namespace db

@@ -4,8 +4,6 @@
 
 namespace db {
 
-class Connection;
-
 // A select over one table taken apart, so that its rows can be read in
 // parts: the keys (rowids) of its rows in its own order, and the rows of
 // given keys. Only "select <columns> from <table> [where ...] [order by ...]"
@@ -35,19 +33,5 @@ private:
 // that an order by a column's number still means that column; "" when it
 // is no select of columns.
 QString selectWithRowid(const QString& sql, const QString& column);
-
-// The order in which a select's rows come, as the engine plans to read them.
-struct ScanOrder {
-    enum class Kind {
-        Other, // several steps, a sort, or a plan not understood: no known order
-        Table, // one pass over the table: rowid order
-        Index, // one pass over an index: its order
-    };
-    Kind kind = Kind::Other;
-    QString index;
-
-    // Of a select with no parameters bound, as the plan does not depend on them.
-    static ScanOrder of(Connection& conn, const QString& sql);
-};
 
 } // namespace db

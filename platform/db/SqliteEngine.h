@@ -40,7 +40,8 @@ public:
     bool isAutoIncrement(const QString& table, const QString& column) override;
     ScanPlan scanPlan(const QString& translatedSql) override;
     bool readsResultsWhole() const override { return false; }
-    [[noreturn]] void raise(int code) const override;
+    // Throws db::Error for the engine's result code.
+    [[noreturn]] void raise(int code) const;
 
     sqlite3* handle() const { return db_; }
     // Changes are counted from a statement's first step.

@@ -37,6 +37,16 @@ protected:
     }
 
     QString iniPath() const { return folder() + QStringLiteral("system.ini"); }
+    // The goods kinds saved, as "code name", in code order.
+    QStringList savedKinds()
+    {
+        QStringList saved;
+        db::Statement st(conn(), QStringLiteral("select gods_kind_id, gods_kind from baseitem "
+                                                "where gods_kind_id is not null order by gods_kind_id"));
+        while (st.step())
+            saved << st.value(0).toString() + " " + st.value(1).toString();
+        return saved;
+    }
     sys::IniFile ini() const { return sys::IniFile(iniPath()); }
     QString stored(const QString& section, const QString& key) const
     {
@@ -532,12 +542,7 @@ TEST_F(UserFormTest, EntriesTypedWithEnterEachTakeANewRow)
     click(f.controls().cmd_save);
 
     EXPECT_EQ(prompts.count(), 0);
-    QStringList saved;
-    db::Statement st(conn(), QStringLiteral("select gods_kind_id, gods_kind from baseitem "
-                                            "where gods_kind_id is not null order by gods_kind_id"));
-    while (st.step())
-        saved << st.value(0).toString() + " " + st.value(1).toString();
-    EXPECT_EQ(saved, (QStringList{"01 剪发", "02 烫染", "03 护理"}));
+    EXPECT_EQ(savedKinds(), (QStringList{"01 剪发", "02 烫染", "03 护理"}));
 }
 
 TEST_F(UserFormTest, EntriesTypedRightAfterAClickOnTheCodeCellKeepEveryKey)
@@ -561,12 +566,7 @@ TEST_F(UserFormTest, EntriesTypedRightAfterAClickOnTheCodeCellKeepEveryKey)
 
     EXPECT_EQ(prompts.count(), 0);
     EXPECT_EQ(f.mode(), FormMode::Null);
-    QStringList saved;
-    db::Statement st(conn(), QStringLiteral("select gods_kind_id, gods_kind from baseitem "
-                                            "where gods_kind_id is not null order by gods_kind_id"));
-    while (st.step())
-        saved << st.value(0).toString() + " " + st.value(1).toString();
-    EXPECT_EQ(saved, (QStringList{"01 剪发", "02 烫染"}));
+    EXPECT_EQ(savedKinds(), (QStringList{"01 剪发", "02 烫染"}));
 }
 
 TEST_F(UserFormTest, InsertAddsARowAboveTheCurrentOneAndCancelKeepsAnAnsweredDelete)

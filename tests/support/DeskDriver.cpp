@@ -84,7 +84,9 @@ void show(QWidget& form)
 {
     form.show();
     form.activateWindow();
-    QTest::qWaitForWindowActive(&form);
+    // A form that never became active takes no keys: its desk then saves
+    // nothing, which the test reads off the database.
+    (void)QTest::qWaitForWindowActive(&form);
 }
 
 // Types into a box as a user does and leaves it with Tab.

@@ -17,8 +17,9 @@ TEST_F(BatchInsertTest, RowsArriveInTheOrderAddedWhateverTheirCount)
     for (int i = 0; i < 677; ++i) {
         written += insert.add({QStringLiteral("M%1").arg(i), i % 7 ? QVariant(QStringLiteral("n%1").arg(i)) : QVariant(),
                                i * 0.5});
-        if (i == 298)
+        if (i == 298) {
             EXPECT_EQ(count(QStringLiteral("select count(*) from member")), 0);
+        }
     }
     EXPECT_EQ(written, 600);
     EXPECT_EQ(count(QStringLiteral("select count(*) from member")), 600);
