@@ -260,7 +260,9 @@ private:
     Row rowFrom(const RowImage& image);
 
     // Rows read when first needed (DatasetWindows.cpp)
+    bool readKeys(std::vector<qlonglong>& keys);
     bool readKeysOfTheRest();
+    bool takeKeysOfTheRest(const std::vector<qlonglong>& keys);
     void planWindows(); // shape_ and keyOrder_ of the select
     bool windowsPlanned(); // plans them once per select; false: read whole
     // The row shown at visibleRow, its cells read.

@@ -118,21 +118,30 @@ void Dataset::openRows()
     }
     baseTable_ = oneTable ? table : QString();
     rowidSql_.clear();
-    bool firstWindowOnly = false;
+    openParams_ = params_;
+    std::vector<qlonglong> keys;
+    bool keysFirst = false;
     if (!baseTable_.isEmpty() && rowidCapable(translated)) {
         rowidSql_ = selectWithRowid(jet, kRowidColumn);
         if (!rowidSql_.isEmpty()) {
-            // Where every row of a statement arrives at once, a long list
-            // asks for its first window alone, then for the keys of the rest.
-            // Only where the rest is read by ranges of row ids: a list in
-            // another order is read whole sooner than window by window.
-            firstWindowOnly = conn_.readsResultsWhole() && windowsPlanned() && keyOrder_ == KeyOrder::Sorted;
-            st = std::make_unique<Statement>(
-                conn_, firstWindowOnly ? rowidSql_ + QStringLiteral(" limit %1").arg(kWindowRows + 1) : rowidSql_);
+            // Where every row of a statement arrives at once, a long list in
+            // rowid order reads the keys of all its rows first, then its
+            // first window by their range: a server asked for the first rows
+            // in rowid order that meet a condition may walk the whole table
+            // to find them. A list in another order is read whole sooner
+            // than window by window.
+            if (conn_.readsResultsWhole() && windowsPlanned() && keyOrder_ == KeyOrder::Sorted && readKeys(keys)
+                && keys.size() > size_t(kWindowRows)) {
+                keysFirst = true;
+                st = std::make_unique<Statement>(conn_, shape_.rangeSql(kRowidColumn) + QStringLiteral(" order by rowid"));
+                st->bind(QStringLiteral("__lo"), keys.front());
+                st->bind(QStringLiteral("__hi"), keys[size_t(kWindowRows)]);
+            } else {
+                st = std::make_unique<Statement>(conn_, rowidSql_);
+            }
         }
     }
     st->bindAll(params_);
-    openParams_ = params_;
 
     rows_.clear();
     ++generation_;
@@ -157,9 +166,9 @@ void Dataset::openRows()
         buildFields(*st);
     // The statement, still running, keeps the database as it was while the
     // keys of the other rows are read.
-    if (more && !readKeysOfTheRest()) {
-        if (firstWindowOnly) {
-            // The keys could not be read apart after all: the whole select.
+    if (more && !(keysFirst ? takeKeysOfTheRest(keys) : readKeysOfTheRest())) {
+        if (keysFirst) {
+            // The rows changed between the keys and the window: the whole select.
             st = std::make_unique<Statement>(conn_, rowidSql_);
             st->bindAll(params_);
             rows_.clear();

@@ -90,15 +90,14 @@ void sortKeys(std::vector<qlonglong>& keys)
 
 } // namespace
 
-// The keys come in the select's own order when the plans of both read the
-// table, or the same index, in one pass; what was read before them must be
-// their start.
-bool Dataset::readKeysOfTheRest()
+// The keys of every row of the select, sorted where they are rowids of a
+// select in rowid order; false when they cannot be read apart.
+bool Dataset::readKeys(std::vector<qlonglong>& keys)
 {
     try {
         if (!windowsPlanned())
             return false;
-        std::vector<qlonglong> keys;
+        keys.clear();
         {
             Statement st(conn_, shape_.keySql());
             st.bindAll(openParams_);
@@ -107,24 +106,38 @@ bool Dataset::readKeysOfTheRest()
         }
         if (keyOrder_ == KeyOrder::Sorted)
             sortKeys(keys); // a rowid is never there twice
-        const size_t read = rows_.size();
-        if (keys.size() <= read)
-            return false;
-        for (size_t i = 0; i < read; ++i)
-            if (keys[i] != rows_[i].rowid)
-                return false;
-        rows_.reserve(keys.size());
-        for (size_t i = read; i < keys.size(); ++i) {
-            Row row;
-            row.id = nextId_++;
-            row.rowid = keys[i];
-            rows_.push_back(row);
-        }
-        unread_ = int(keys.size() - read);
         return true;
     } catch (const Error&) {
-        return false; // the keys cannot be read apart: the select is read whole
+        return false; // the select is read whole
     }
+}
+
+// The keys come in the select's own order when the plans of both read the
+// table, or the same index, in one pass; what was read before them must be
+// their start.
+bool Dataset::readKeysOfTheRest()
+{
+    std::vector<qlonglong> keys;
+    return readKeys(keys) && takeKeysOfTheRest(keys);
+}
+
+bool Dataset::takeKeysOfTheRest(const std::vector<qlonglong>& keys)
+{
+    const size_t read = rows_.size();
+    if (keys.size() <= read)
+        return false;
+    for (size_t i = 0; i < read; ++i)
+        if (keys[i] != rows_[i].rowid)
+            return false;
+    rows_.reserve(keys.size());
+    for (size_t i = read; i < keys.size(); ++i) {
+        Row row;
+        row.id = nextId_++;
+        row.rowid = keys[i];
+        rows_.push_back(row);
+    }
+    unread_ = int(keys.size() - read);
+    return true;
 }
 
 bool Dataset::windowsPlanned()

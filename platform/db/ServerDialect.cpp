@@ -481,10 +481,15 @@ QString likes(QString sql)
     return sql;
 }
 
-QString notIndexed(const QString& sql)
+const QRegularExpression& notIndexedHint()
 {
     static const QRegularExpression hint = pattern("\\s+not\\s+indexed\\b");
-    return replaceAll(sql, hint, [](const QRegularExpressionMatch&) { return QString(); });
+    return hint;
+}
+
+QString notIndexed(const QString& sql)
+{
+    return replaceAll(sql, notIndexedHint(), [](const QRegularExpressionMatch&) { return QString(); });
 }
 
 // "delete from T where 1" is how the file empties a table.
@@ -1165,6 +1170,9 @@ Translated translate(const QString& sql, const Catalog& catalog)
     text = collateAs(text, Collation::Nocase);
     text = collateAs(text, Collation::Binary);
     text = likes(text);
+    // The file's "not indexed" reads rows by their row ids, and its reader
+    // places each row by its id: the server need not sort them.
+    const bool placedByRowid = notIndexedHint().match(maskOf(text)).hasMatch();
     text = notIndexed(text);
     text = wholeDelete(text);
 
@@ -1181,7 +1189,7 @@ Translated translate(const QString& sql, const Catalog& catalog)
             const Table* table = tableOf(catalog, w.captured(1));
             out.writtenTable = table ? table->name : w.captured(1);
         }
-        text = block(text, catalog, {}, true);
+        text = block(text, catalog, {}, !placedByRowid);
     }
     out.sql = text;
     return out;

@@ -327,7 +327,10 @@ TEST(ServerDialectLiterals, AreNeverTouched)
         {"other SQL passes", "create index idx on member (code)", "create index idx on member (code)"},
         {"dollar quoted", "select code from fee where kind = $$a ? :b$$ or kind = $q$rowid$q$ and amount = ?",
          "select code from fee where kind = $$a ? :b$$ or kind = $q$rowid$q$ and amount = $1 order by in_id"},
-        {"not indexed hint dropped", "select code, rowid as k from member not indexed where rowid = :__lo",
+        {"not indexed: rows placed by row id, in any order",
+         "select code, rowid as k from member not indexed where rowid between :__lo and :__hi",
+         "select code, in_id as k from member where in_id between $1 and $2"},
+        {"not indexed with its own order", "select code, rowid as k from member not indexed where rowid = :__lo order by rowid",
          "select code, in_id as k from member where in_id = $1 order by in_id"},
     });
 }
