@@ -365,6 +365,17 @@ void Connection::release(const QString& sql, const QString& translated, std::sha
     statements_.insert(sql, CachedStatement{translated, std::move(stmt), ++statementUses_});
 }
 
+void Connection::noteRowCount(const QString& select, bool many)
+{
+    if (!many) {
+        manyRows_.remove(select);
+        return;
+    }
+    if (manyRows_.size() >= 256)
+        manyRows_.clear();
+    manyRows_.insert(select);
+}
+
 int Connection::execute(const QString& sql, const Params& params)
 {
     const QStringList statements = statementsOf(sql);

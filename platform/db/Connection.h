@@ -138,6 +138,10 @@ public:
     ScanPlan scanPlan(const QString& translatedSql);
     // Whether a statement's rows all arrive when it runs (see Engine).
     bool readsResultsWhole() const { return engine_ && engine_->readsResultsWhole(); }
+    // The selects that gave many rows when last read, by their SQL, so that
+    // the next read of one plans for many; a few hundred at most.
+    bool gaveManyRows(const QString& select) const { return manyRows_.contains(select); }
+    void noteRowCount(const QString& select, bool many);
     // Requests sent to the database server since the connection opened, each
     // a wait on the network; 0 on a file.
     quint64 roundTrips() const { return engine_ ? engine_->roundTrips() : 0; }
@@ -206,6 +210,7 @@ private:
     };
     QMultiHash<QString, CachedStatement> statements_;
     quint64 statementUses_ = 0;
+    QSet<QString> manyRows_;
     int externalCheckMs_ = 200;
     qint64 lastExternalCheckMs_ = -1; // on a coarse monotonic clock; -1: never
 };

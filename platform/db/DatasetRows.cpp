@@ -121,21 +121,29 @@ void Dataset::openRows()
     openParams_ = params_;
     std::vector<qlonglong> keys;
     bool keysFirst = false;
+    bool firstWindowOnly = false;
     if (!baseTable_.isEmpty() && rowidCapable(translated)) {
         rowidSql_ = selectWithRowid(jet, kRowidColumn);
         if (!rowidSql_.isEmpty()) {
             // Where every row of a statement arrives at once, a long list in
-            // rowid order reads the keys of all its rows first, then its
-            // first window by their range: a server asked for the first rows
-            // in rowid order that meet a condition may walk the whole table
-            // to find them. A list in another order is read whole sooner
-            // than window by window.
-            if (conn_.readsResultsWhole() && windowsPlanned() && keyOrder_ == KeyOrder::Sorted && readKeys(keys)
-                && keys.size() > size_t(kWindowRows)) {
-                keysFirst = true;
+            // rowid order is read a window at a time. A select that gave many
+            // rows when last read reads the keys of all its rows first, then
+            // its first window by their range; others ask for their first
+            // window alone, in one round trip, and for the keys of the rest
+            // should there be more. A list in another order is read whole
+            // sooner than window by window.
+            const bool byWindows = conn_.readsResultsWhole() && windowsPlanned() && keyOrder_ == KeyOrder::Sorted;
+            if (byWindows && conn_.gaveManyRows(rowidSql_)) {
+                keysFirst = readKeys(keys) && keys.size() > size_t(kWindowRows);
+            } else if (byWindows) {
+                firstWindowOnly = true;
+            }
+            if (keysFirst) {
                 st = std::make_unique<Statement>(conn_, shape_.rangeSql(kRowidColumn) + QStringLiteral(" order by rowid"));
                 st->bind(QStringLiteral("__lo"), keys.front());
                 st->bind(QStringLiteral("__hi"), keys[size_t(kWindowRows)]);
+            } else if (firstWindowOnly) {
+                st = std::make_unique<Statement>(conn_, shape_.firstRowsSql(kRowidColumn, kWindowRows + 1));
             } else {
                 st = std::make_unique<Statement>(conn_, rowidSql_);
             }
@@ -167,8 +175,9 @@ void Dataset::openRows()
     // The statement, still running, keeps the database as it was while the
     // keys of the other rows are read.
     if (more && !(keysFirst ? takeKeysOfTheRest(keys) : readKeysOfTheRest())) {
-        if (keysFirst) {
-            // The rows changed between the keys and the window: the whole select.
+        if (keysFirst || firstWindowOnly) {
+            // The rows changed between the keys and the window, or the keys
+            // cannot be read apart: the whole select.
             st = std::make_unique<Statement>(conn_, rowidSql_);
             st->bindAll(params_);
             rows_.clear();
@@ -180,6 +189,8 @@ void Dataset::openRows()
             while (st->step());
         }
     }
+    if (!rowidSql_.isEmpty())
+        conn_.noteRowCount(rowidSql_, rows_.size() > size_t(kWindowRows));
     st.reset();
     readUpTo_ = int(rows_.size()) - unread_;
     rebuildVisible();

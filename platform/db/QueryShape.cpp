@@ -121,6 +121,18 @@ QString QueryShape::pointSql(const QString& rowidColumn) const
     return rowsSql(rowidColumn, QStringLiteral("rowid = :__lo"));
 }
 
+QString QueryShape::firstRowsSql(const QString& rowidColumn, int count) const
+{
+    QString sql = QStringLiteral("select %1, rowid as %2 from %3").arg(columns_, rowidColumn, from_);
+    if (where_.isEmpty())
+        return sql + QStringLiteral(" order by rowid limit %1").arg(count);
+    // Ordered by an expression of the rowid: a server would otherwise walk
+    // its rowid index from the first row to find the first rows that meet
+    // the condition, through all the table when they are its last rows, as
+    // the newest days' are.
+    return sql + QStringLiteral(" where ") + where_ + QStringLiteral(" order by rowid + 0 limit %1").arg(count);
+}
+
 QString QueryShape::rowsSql(const QString& rowidColumn, const QString& rowidCondition) const
 {
     // Not by an index of the select's own condition: the rowid finds the rows.
