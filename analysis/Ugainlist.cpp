@@ -144,6 +144,7 @@ bool TFrmGainList::runLine(Line& line)
         q.setParam(QStringLiteral("date1"), from_->value());
         q.setParam(QStringLiteral("date2"), to_->value());
         q.setLockType(db::LockType::Optimistic);
+        q.setEveryRowWanted(true); // summed below
         q.open();
         line.box->setText(db::formatAmount(SumColumn(q, line.amountColumn)));
     } catch (const std::exception&) {

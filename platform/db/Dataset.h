@@ -82,6 +82,10 @@ public:
 
     void setLockType(LockType t) { lock_ = t; }
     LockType lockType() const { return lock_; }
+    // Every row will be read (for a total): where all rows of a statement
+    // arrive at once, they are read at open in one statement rather than a
+    // window at a time, which would read the select twice, once for the keys.
+    void setEveryRowWanted(bool wanted) { everyRowWanted_ = wanted; }
 
     // Declared field set: data fields shown exactly as declared, plus lookup and
     // calculated fields. Without data fields declared, the columns of the result
@@ -241,6 +245,7 @@ private:
     void openRows();
     void buildFields(Statement& st);
     void appendRow(Statement& st);
+    void sortByRowid();
     void readCells(Statement& st, Row& row);
     Cell readCell(Statement& st, int column, FieldType type);
     QVariant fromStorage(const QVariant& raw, FieldType type) const;
@@ -316,6 +321,7 @@ private:
     QStringList sql_;
     Params params_;
     LockType lock_ = LockType::Optimistic;
+    bool everyRowWanted_ = false;
     std::vector<FieldDef> declared_;
     std::vector<FieldDef> fields_;
     QString baseTable_;

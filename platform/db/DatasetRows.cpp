@@ -122,6 +122,7 @@ void Dataset::openRows()
     std::vector<qlonglong> keys;
     bool keysFirst = false;
     bool firstWindowOnly = false;
+    bool sortedHere = false;
     if (!baseTable_.isEmpty() && rowidCapable(translated)) {
         rowidSql_ = selectWithRowid(jet, kRowidColumn);
         if (!rowidSql_.isEmpty()) {
@@ -132,7 +133,11 @@ void Dataset::openRows()
             // window alone, in one round trip, and for the keys of the rest
             // should there be more. A list in another order is read whole
             // sooner than window by window.
-            const bool byWindows = conn_.readsResultsWhole() && windowsPlanned() && keyOrder_ == KeyOrder::Sorted;
+            const bool inRowidOrder = conn_.readsResultsWhole() && windowsPlanned() && keyOrder_ == KeyOrder::Sorted;
+            const bool byWindows = inRowidOrder && !everyRowWanted_;
+            // Every row wanted is read in one statement, and sorted here
+            // faster than a server sorts them.
+            sortedHere = inRowidOrder && everyRowWanted_;
             if (byWindows && conn_.gaveManyRows(rowidSql_)) {
                 keysFirst = readKeys(keys) && keys.size() > size_t(kWindowRows);
             } else if (byWindows) {
@@ -144,12 +149,16 @@ void Dataset::openRows()
                 st->bind(QStringLiteral("__hi"), keys[size_t(kWindowRows)]);
             } else if (firstWindowOnly) {
                 st = std::make_unique<Statement>(conn_, shape_.firstRowsSql(kRowidColumn, kWindowRows + 1));
+            } else if (sortedHere) {
+                st = std::make_unique<Statement>(conn_, shape_.everyRowSql(kRowidColumn));
             } else {
                 st = std::make_unique<Statement>(conn_, rowidSql_);
             }
         }
     }
     st->bindAll(params_);
+    // All the rows wanted have arrived already.
+    const bool readsWholeHere = conn_.readsResultsWhole() && everyRowWanted_;
 
     rows_.clear();
     ++generation_;
@@ -164,7 +173,7 @@ void Dataset::openRows()
             buildFields(*st);
             built = true;
         }
-        if (!rowidSql_.isEmpty() && rows_.size() == size_t(kWindowRows)) {
+        if (!rowidSql_.isEmpty() && rows_.size() == size_t(kWindowRows) && !readsWholeHere) {
             more = true;
             break;
         }
@@ -189,6 +198,8 @@ void Dataset::openRows()
             while (st->step());
         }
     }
+    if (sortedHere)
+        sortByRowid();
     if (!rowidSql_.isEmpty())
         conn_.noteRowCount(rowidSql_, rows_.size() > size_t(kWindowRows));
     st.reset();
@@ -336,6 +347,19 @@ Cell Dataset::readCell(Statement& st, int column, FieldType type)
         break;
     }
     return store_.cellOf(fromStorage(st.value(column), type));
+}
+
+// Rows read in any order, put in rowid order; bookmarks go in that order too.
+void Dataset::sortByRowid()
+{
+    if (std::is_sorted(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) { return a.rowid < b.rowid; }))
+        return;
+    std::sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) { return a.rowid < b.rowid; });
+    Bookmark id = rows_.empty() ? 0 : std::min_element(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
+                                          return a.id < b.id;
+                                      })->id;
+    for (Row& row : rows_)
+        row.id = id++;
 }
 
 void Dataset::appendRow(Statement& st)

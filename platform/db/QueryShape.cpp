@@ -121,6 +121,11 @@ QString QueryShape::pointSql(const QString& rowidColumn) const
     return rowsSql(rowidColumn, QStringLiteral("rowid = :__lo"));
 }
 
+QString QueryShape::everyRowSql(const QString& rowidColumn) const
+{
+    return rowsSql(rowidColumn, QString());
+}
+
 QString QueryShape::firstRowsSql(const QString& rowidColumn, int count) const
 {
     QString sql = QStringLiteral("select %1, rowid as %2 from %3").arg(columns_, rowidColumn, from_);
@@ -137,6 +142,8 @@ QString QueryShape::rowsSql(const QString& rowidColumn, const QString& rowidCond
 {
     // Not by an index of the select's own condition: the rowid finds the rows.
     QString sql = QStringLiteral("select %1, rowid as %2 from %3 not indexed where ").arg(columns_, rowidColumn, from_);
+    if (rowidCondition.isEmpty())
+        return where_.isEmpty() ? sql.chopped(QStringLiteral(" where ").size()) : sql + where_;
     if (!where_.isEmpty())
         sql += QLatin1Char('(') + where_ + QStringLiteral(") and ");
     return sql + rowidCondition;

@@ -22,6 +22,8 @@ public:
     // the select's own condition still takes.
     QString rangeSql(const QString& rowidColumn) const;
     QString pointSql(const QString& rowidColumn) const;
+    // Every row, with the columns of rangeSql, in any order.
+    QString everyRowSql(const QString& rowidColumn) const;
     // The first count rows in rowid order, with the columns of rangeSql.
     QString firstRowsSql(const QString& rowidColumn, int count) const;
 

@@ -578,6 +578,8 @@ TEST_F(DatasetTest, LookedUpTextsTakeEachFieldsFormAndFollowWrites)
 TEST_F(DatasetTest, RowsOfALargeSelectComeInItsOwnOrderWhicheverWayTheyAreRead)
 {
     addShuffledMembers(700);
+    // Rows written since they were added: a server keeps them elsewhere.
+    conn.execute("update member set balance = balance + 1 where code < 'S0100'");
     const QStringList selects = {
         "select * from member",
         "select * from member order by code",
@@ -608,6 +610,15 @@ TEST_F(DatasetTest, RowsOfALargeSelectComeInItsOwnOrderWhicheverWayTheyAreRead)
         for (walked.first(); !walked.eof(); walked.next())
             codes << walked.asString("code");
         EXPECT_EQ(codes.join(' '), expected.join(' '));
+        Dataset summed(conn, "MemberQ");
+        summed.setSql(sql);
+        summed.setParam("least", 10);
+        summed.setEveryRowWanted(true);
+        summed.open();
+        QStringList everyRow;
+        for (int row = 0; row < summed.recordCount(); ++row)
+            everyRow << summed.value(row, summed.fieldIndex("code")).toString();
+        EXPECT_EQ(everyRow.join(' '), expected.join(' ')) << "every row wanted at once";
     }
 }
 
