@@ -200,7 +200,7 @@ void Dataset::openRows()
     }
     if (sortedHere)
         sortByRowid();
-    if (!rowidSql_.isEmpty())
+    if (!rowidSql_.isEmpty() && conn_.readsResultsWhole())
         conn_.noteRowCount(rowidSql_, rows_.size() > size_t(kWindowRows));
     st.reset();
     readUpTo_ = int(rows_.size()) - unread_;
