@@ -246,6 +246,8 @@ private:
     void buildFields(Statement& st);
     void appendRow(Statement& st);
     void sortByRowid();
+    enum class FirstRead { Whole, WholeSortedHere, FirstWindow, KeysFirst };
+    std::unique_ptr<Statement> firstStatement(std::vector<qlonglong>& keys, FirstRead& first);
     void readCells(Statement& st, Row& row);
     Cell readCell(Statement& st, int column, FieldType type);
     QVariant fromStorage(const QVariant& raw, FieldType type) const;

@@ -120,41 +120,11 @@ void Dataset::openRows()
     rowidSql_.clear();
     openParams_ = params_;
     std::vector<qlonglong> keys;
-    bool keysFirst = false;
-    bool firstWindowOnly = false;
-    bool sortedHere = false;
+    FirstRead first = FirstRead::Whole;
     if (!baseTable_.isEmpty() && rowidCapable(translated)) {
         rowidSql_ = selectWithRowid(jet, kRowidColumn);
-        if (!rowidSql_.isEmpty()) {
-            // Where every row of a statement arrives at once, a long list in
-            // rowid order is read a window at a time. A select that gave many
-            // rows when last read reads the keys of all its rows first, then
-            // its first window by their range; others ask for their first
-            // window alone, in one round trip, and for the keys of the rest
-            // should there be more. A list in another order is read whole
-            // sooner than window by window.
-            const bool inRowidOrder = conn_.readsResultsWhole() && windowsPlanned() && keyOrder_ == KeyOrder::Sorted;
-            const bool byWindows = inRowidOrder && !everyRowWanted_;
-            // Every row wanted is read in one statement, and sorted here
-            // faster than a server sorts them.
-            sortedHere = inRowidOrder && everyRowWanted_;
-            if (byWindows && conn_.gaveManyRows(rowidSql_)) {
-                keysFirst = readKeys(keys) && keys.size() > size_t(kWindowRows);
-            } else if (byWindows) {
-                firstWindowOnly = true;
-            }
-            if (keysFirst) {
-                st = std::make_unique<Statement>(conn_, shape_.rangeSql(kRowidColumn) + QStringLiteral(" order by rowid"));
-                st->bind(QStringLiteral("__lo"), keys.front());
-                st->bind(QStringLiteral("__hi"), keys[size_t(kWindowRows)]);
-            } else if (firstWindowOnly) {
-                st = std::make_unique<Statement>(conn_, shape_.firstRowsSql(kRowidColumn, kWindowRows + 1));
-            } else if (sortedHere) {
-                st = std::make_unique<Statement>(conn_, shape_.everyRowSql(kRowidColumn));
-            } else {
-                st = std::make_unique<Statement>(conn_, rowidSql_);
-            }
-        }
+        if (!rowidSql_.isEmpty())
+            st = firstStatement(keys, first);
     }
     st->bindAll(params_);
     // All the rows wanted have arrived already.
@@ -183,8 +153,9 @@ void Dataset::openRows()
         buildFields(*st);
     // The statement, still running, keeps the database as it was while the
     // keys of the other rows are read.
+    const bool keysFirst = first == FirstRead::KeysFirst;
     if (more && !(keysFirst ? takeKeysOfTheRest(keys) : readKeysOfTheRest())) {
-        if (keysFirst || firstWindowOnly) {
+        if (first != FirstRead::Whole) {
             // The rows changed between the keys and the window, or the keys
             // cannot be read apart: the whole select.
             st = std::make_unique<Statement>(conn_, rowidSql_);
@@ -198,13 +169,53 @@ void Dataset::openRows()
             while (st->step());
         }
     }
-    if (sortedHere)
+    if (first == FirstRead::WholeSortedHere)
         sortByRowid();
     if (!rowidSql_.isEmpty() && conn_.readsResultsWhole())
         conn_.noteRowCount(rowidSql_, rows_.size() > size_t(kWindowRows));
     st.reset();
     readUpTo_ = int(rows_.size()) - unread_;
     rebuildVisible();
+}
+
+// Where every row of a statement arrives at once, a long list is read a
+// window at a time. One in rowid order that gave many rows when last read
+// reads the keys of all its rows first, then its first window by their
+// range; other lists in rowid order, and lists in an index's order with no
+// condition, ask for their first window alone, in one round trip, and for
+// the keys of the rest should there be more. Any other list is read whole
+// sooner than window by window, and so is one whose every row is wanted.
+std::unique_ptr<Statement> Dataset::firstStatement(std::vector<qlonglong>& keys, FirstRead& first)
+{
+    first = FirstRead::Whole;
+    if (!conn_.readsResultsWhole() || !windowsPlanned())
+        return std::make_unique<Statement>(conn_, rowidSql_);
+    if (keyOrder_ == KeyOrder::Sorted && everyRowWanted_) {
+        // Sorted here faster than a server sorts them.
+        first = FirstRead::WholeSortedHere;
+        return std::make_unique<Statement>(conn_, shape_.everyRowSql(kRowidColumn));
+    }
+    if (everyRowWanted_)
+        return std::make_unique<Statement>(conn_, rowidSql_);
+    if (keyOrder_ == KeyOrder::Sorted && conn_.gaveManyRows(rowidSql_)) {
+        if (!readKeys(keys) || keys.size() <= size_t(kWindowRows))
+            return std::make_unique<Statement>(conn_, rowidSql_);
+        first = FirstRead::KeysFirst;
+        auto st = std::make_unique<Statement>(conn_, shape_.rangeSql(kRowidColumn) + QStringLiteral(" order by rowid"));
+        st->bind(QStringLiteral("__lo"), keys.front());
+        st->bind(QStringLiteral("__hi"), keys[size_t(kWindowRows)]);
+        return st;
+    }
+    if (keyOrder_ == KeyOrder::Sorted) {
+        first = FirstRead::FirstWindow;
+        return std::make_unique<Statement>(conn_, shape_.firstRowsSql(kRowidColumn, kWindowRows + 1));
+    }
+    if (!shape_.hasCondition()) {
+        // In the order of an index, with no condition to walk past rows for.
+        first = FirstRead::FirstWindow;
+        return std::make_unique<Statement>(conn_, rowidSql_ + QStringLiteral(" limit %1").arg(kWindowRows + 1));
+    }
+    return std::make_unique<Statement>(conn_, rowidSql_);
 }
 
 void Dataset::buildFields(Statement& st)

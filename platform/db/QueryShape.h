@@ -15,6 +15,7 @@ public:
     static QueryShape of(const QString& sql);
 
     bool valid() const { return !from_.isEmpty(); }
+    bool hasCondition() const { return !where_.isEmpty(); }
     // The rowids of the rows, in the select's order when it has one.
     QString keySql() const;
     // The rows whose rowid lies between :__lo and :__hi (or equals :__lo),
