@@ -60,6 +60,8 @@ public:
     bool inTransaction() const { return inTransaction_; }
     // Whether a request failed because the server dropped an idle session.
     bool droppedWhileIdle(const pg_result* result) const;
+    // After a failed request: a session the server closed is known as closed.
+    void noticeClosedLine(const pg_result* result) const;
     // Throws the failure a result reports, in the user's words.
     [[noreturn]] void raiseResult(pg_result* result) const;
     void statementRan(int changes, const QString& writtenTable, const std::vector<qlonglong>& rowids,

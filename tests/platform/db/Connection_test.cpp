@@ -360,3 +360,28 @@ TEST_F(ConnectionTest, ASaveWhoseStatementFailedIsNeverTakenForOneThatHalfHappen
     conn.execute(QStringLiteral("insert into fee (kind, amount) values ('c', 4)"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from fee where kind='c'")), 1);
 }
+
+// On the program's own server, which these tests halt and resume as a crash,
+// a restart or a pulled cable would.
+class ServerOutageTest : public DbFixture {
+protected:
+    ServerOutageTest() { useOwnServer(); }
+};
+
+TEST_F(ServerOutageTest, TheFirstStatementAfterAServerRestartRunsOnANewSession)
+{
+    if (!conn.isServer())
+        GTEST_SKIP() << "needs a server";
+    conn.execute(QStringLiteral("insert into fee (kind, amount) values ('a', 1)"));
+    testserver::haltOwnServer();
+    testserver::resumeOwnServer();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from fee")), 1);
+    testserver::haltOwnServer();
+    testserver::resumeOwnServer();
+    {
+        Transaction t(conn);
+        conn.execute(QStringLiteral("insert into fee (kind, amount) values ('b', 2)"));
+        t.commit();
+    }
+    EXPECT_EQ(count(QStringLiteral("select sum(amount) from fee")), 3);
+}
