@@ -497,8 +497,11 @@ void PgEngine::ensureSession()
         return;
     const bool lostTransaction = inTransaction_;
     PQreset(conn_);
-    if (PQstatus(conn_) != CONNECTION_OK)
-        throw Error(Error::Kind::Engine, serverWords(conn_), code::ConnectionLost);
+    // Not there again yet: told as when the program opened the database.
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        const QString words = serverWords(conn_);
+        throw Error(Error::Kind::Engine, words, connectFailureCode(words));
+    }
     ++sessionNumber_;
     inTransaction_ = false;
     ResultGuard r{PQexec(roundTrip(), sessionSetup().toUtf8().constData())};

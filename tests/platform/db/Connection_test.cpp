@@ -385,3 +385,21 @@ TEST_F(ServerOutageTest, TheFirstStatementAfterAServerRestartRunsOnANewSession)
     }
     EXPECT_EQ(count(QStringLiteral("select sum(amount) from fee")), 3);
 }
+
+TEST_F(ServerOutageTest, AStatementWhileTheServerIsDownSaysItCannotBeReachedAndTheNextWorksOnceItIsBack)
+{
+    if (!conn.isServer())
+        GTEST_SKIP() << "needs a server";
+    conn.execute(QStringLiteral("insert into fee (kind, amount) values ('a', 1)"));
+    testserver::haltOwnServer();
+    try {
+        conn.execute(QStringLiteral("insert into fee (kind, amount) values ('b', 2)"));
+        ADD_FAILURE() << "saved with the server down";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.reason().startsWith(QStringLiteral("无法连接数据库服务器"))) << e.reason().toStdString();
+        EXPECT_FALSE(detailsOf(e).isEmpty()) << "the engine's words behind it";
+    }
+    testserver::resumeOwnServer();
+    conn.execute(QStringLiteral("insert into fee (kind, amount) values ('c', 4)"));
+    EXPECT_EQ(count(QStringLiteral("select sum(amount) from fee")), 5);
+}
