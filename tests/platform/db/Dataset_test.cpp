@@ -981,3 +981,53 @@ TEST_F(DatasetTest, EditUndoneByRollbackCancelsBackToTheStoredRow)
     q.post();
     EXPECT_DOUBLE_EQ(conn.scalar("select balance from member where code='M1'").toDouble(), 80.0);
 }
+
+namespace {
+
+// On the program's own server, which these tests halt and resume as a crash
+// or a restart of the server would.
+class DatasetOutageTest : public DatasetTest {
+protected:
+    DatasetOutageTest() { useOwnServer(); }
+};
+
+} // namespace
+
+// A long list read window by window while its server goes away and comes
+// back: a row not read while it is away says so and is never shown as
+// another; once it is back the list reads on, every row once, in its order.
+TEST_F(DatasetOutageTest, ALongListReadOnAcrossAServerRestartShowsEveryRowOnceInItsOrder)
+{
+    if (!conn.isServer())
+        GTEST_SKIP() << "needs a server";
+    addShuffledMembers(700);
+    const QString sql = QStringLiteral("select * from member order by in_id");
+    const QStringList expected = codesStepped(sql);
+    Dataset q(conn, "MemberQ");
+    q.setSql(sql);
+    q.open();
+    ASSERT_EQ(q.recordCount(), expected.size());
+    const int code = q.fieldIndex("code");
+    EXPECT_EQ(q.value(10, code).toString(), expected[10]);
+
+    testserver::haltOwnServer();
+    try {
+        q.value(600, code);
+        ADD_FAILURE() << "read a row with the server down";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.reason().startsWith(QStringLiteral("无法连接数据库服务器"))) << e.reason().toStdString();
+    }
+    testserver::resumeOwnServer();
+    EXPECT_EQ(q.value(600, code).toString(), expected[600]);
+    QStringList codes;
+    for (q.first(); !q.eof(); q.next())
+        codes << q.asString("code");
+    EXPECT_EQ(codes.join(' '), expected.join(' '));
+
+    testserver::haltOwnServer();
+    testserver::resumeOwnServer();
+    q.refresh();
+    EXPECT_EQ(q.recordCount(), expected.size());
+    EXPECT_EQ(codesReadBackwards(q).join(' '), expected.join(' '));
+}
+
