@@ -2,8 +2,12 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/ui/DbGrid.h"
+#include "tests/support/PromptResponder.h"
 
+#include <QBackingStore>
 #include <QFile>
+#include <QTest>
 
 using namespace db;
 
@@ -1031,3 +1035,50 @@ TEST_F(DatasetOutageTest, ALongListReadOnAcrossAServerRestartShowsEveryRowOnceIn
     EXPECT_EQ(codesReadBackwards(q).join(' '), expected.join(' '));
 }
 
+// The same list on the screen, scrolled while its server is away: the rows
+// not read yet stay empty and the user is told once, after the painting, that
+// the server cannot be reached; nothing is left half painted. Once it is back
+// the rows show as stored, each once.
+TEST_F(DatasetOutageTest, ALongListScrolledWhileItsServerIsAwaySaysSoOnceAndShowsItsRowsOnceItIsBack)
+{
+    if (!conn.isServer())
+        GTEST_SKIP() << "needs a server";
+    addShuffledMembers(700);
+    const QString sql = QStringLiteral("select * from member order by in_id");
+    const QStringList expected = codesStepped(sql);
+    Dataset q(conn, "MemberQ");
+    q.setSql(sql);
+    q.open();
+    ui::DbGrid grid;
+    grid.setDataset(&q);
+    grid.resize(600, 400);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const ui::DatasetModel& model = *grid.datasetModel();
+    const int code = model.columnOf(QStringLiteral("code"));
+    const auto scrollTo = [&](int row) {
+        grid.scrollTo(model.index(row, code), QAbstractItemView::PositionAtTop);
+        grid.viewport()->repaint();
+        QCoreApplication::processEvents();
+    };
+
+    testui::PromptResponder prompts;
+    testserver::haltOwnServer();
+    prompts.expect(testui::PromptResponder::Kind::Error, QStringLiteral("无法连接数据库服务器"));
+    scrollTo(500);
+    EXPECT_FALSE(grid.backingStore()->paintDevice()->paintingActive()) << "a painting left unfinished";
+    scrollTo(600);
+    prompts.verify();
+    EXPECT_EQ(prompts.count(), 1) << "told once";
+    EXPECT_FALSE(prompts.last().details.isEmpty()) << "the engine's words behind the message";
+    EXPECT_TRUE(model.data(model.index(600, code)).toString().isEmpty()) << "a row not read shows nothing";
+
+    testserver::resumeOwnServer();
+    scrollTo(600);
+    EXPECT_EQ(model.data(model.index(600, code)).toString(), expected[600]);
+    QStringList shown;
+    for (int r = 0; r < model.rowCount(); ++r)
+        shown << model.data(model.index(r, code)).toString();
+    EXPECT_EQ(shown.join(' '), expected.join(' '));
+    EXPECT_EQ(prompts.count(), 1);
+}
