@@ -760,6 +760,11 @@ bool PgEngine::changedElsewhere()
     // missed; our own saves are not news.
     if (PQstatus(conn_) != CONNECTION_OK)
         return true;
+    // A session opened again heard nothing announced while there was none.
+    if (sessionHeard_ != sessionNumber_) {
+        sessionHeard_ = sessionNumber_;
+        return true;
+    }
     const auto heardOthers = [this] {
         bool heard = false;
         while (PGnotify* note = PQnotifies(conn_)) {

@@ -93,6 +93,7 @@ private:
 
     pg_conn* conn_;
     quint64 sessionNumber_ = 1;
+    quint64 sessionHeard_ = 1; // the session changedElsewhere last listened in
     quint64 statementNames_ = 0;
     quint64 roundTrips_ = 0;
     int changes_ = 0;

@@ -403,3 +403,27 @@ TEST_F(ServerOutageTest, AStatementWhileTheServerIsDownSaysItCannotBeReachedAndT
     conn.execute(QStringLiteral("insert into fee (kind, amount) values ('c', 4)"));
     EXPECT_EQ(count(QStringLiteral("select sum(amount) from fee")), 5);
 }
+
+// What another desk writes once the server is back is announced to the
+// sessions open then; this desk's session, gone with the restart, heard none
+// of it, and its lookups must not show what was there before.
+TEST_F(ServerOutageTest, LookupsForgetWhatAnotherDeskWroteBeforeThisOneCameBackFromARestart)
+{
+    if (!conn.isServer())
+        GTEST_SKIP() << "needs a server";
+    conn.setExternalCheckInterval(0);
+    conn.execute(QStringLiteral("insert into member (code, name) values ('M1', '张三')"));
+    LookupCache& lookups = conn.lookups();
+    const LookupCache::Column name = lookups.column(QStringLiteral("member"), QStringLiteral("code"), QStringLiteral("name"));
+    ASSERT_NE(lookups.find(name, "M1"), nullptr);
+    EXPECT_EQ(lookups.find(name, "M1")->toString(), QStringLiteral("张三"));
+    testserver::haltOwnServer();
+    testserver::resumeOwnServer();
+    Connection other;
+    openOther(other);
+    other.execute(QStringLiteral("update member set name='李四' where code='M1'"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from member")), 1); // the desk's next action
+    const QVariant* found = lookups.find(name, "M1");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->toString(), QStringLiteral("李四"));
+}
