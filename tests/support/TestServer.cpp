@@ -13,6 +13,7 @@
 #include <libpq-fe.h>
 #include <mutex>
 #include <stdexcept>
+#include <signal.h>
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
@@ -62,6 +63,39 @@ public:
 private:
     int fd_ = -1;
 };
+
+void runScript(const char* action, const QString& folder)
+{
+    const QByteArray command = quoted(QStringLiteral(TEST_SERVER_SCRIPT)) + ' ' + action + ' ' + quoted(folder);
+    if (std::system(command.constData()) != 0)
+        fail(QStringLiteral("%1 failed").arg(QString::fromLocal8Bit(command)));
+}
+
+// Where the programs' own servers live, each in a folder naming the program's
+// process in kOwner.
+const QString kOwnServersFolder = QStringLiteral("/tmp");
+const QString kOwner = QStringLiteral("/.owner");
+
+// The own servers of test programs that died without stopping them.
+void stopOrphanedOwnServers()
+{
+    const QDir all(kOwnServersFolder);
+    for (const QString& name : all.entryList({QStringLiteral("salon-own-pg-*")}, QDir::Dirs)) {
+        const QString folder = all.filePath(name);
+        QFile owner(folder + kOwner);
+        if (!owner.open(QIODevice::ReadOnly))
+            continue; // being made, or no server was started in it
+        const qint64 pid = owner.readAll().toLongLong();
+        owner.close();
+        if (pid <= 0 || ::kill(pid_t(pid), 0) == 0 || errno == EPERM)
+            continue;
+        try {
+            runScript("stop", folder);
+        } catch (const std::exception&) {
+        }
+        QDir(folder).removeRecursively();
+    }
+}
 
 // A server in use by this program, the connection it creates and drops
 // databases through, and whether the last user should stop it at exit.
@@ -201,12 +235,7 @@ private:
         return PQpingParams(keys, values, 0) == PQPING_OK;
     }
 
-    void script(const char* action) const
-    {
-        const QByteArray command = quoted(QStringLiteral(TEST_SERVER_SCRIPT)) + ' ' + action + ' ' + quoted(folder_);
-        if (std::system(command.constData()) != 0)
-            fail(QStringLiteral("%1 failed").arg(QString::fromLocal8Bit(command)));
-    }
+    void script(const char* action) const { runScript(action, folder_); }
 
     void start()
     {
@@ -226,11 +255,16 @@ private:
 
     void startOwn()
     {
+        stopOrphanedOwnServers();
         // Short enough a path for the server's socket.
-        own_ = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/salon-own-pg-XXXXXX"));
+        own_ = std::make_unique<QTemporaryDir>(QStringLiteral("%1/salon-own-pg-XXXXXX").arg(kOwnServersFolder));
         if (!own_->isValid())
             fail(QStringLiteral("cannot make a folder for the program's own test server"));
         folder_ = own_->path();
+        QFile owner(folder_ + kOwner);
+        if (owner.open(QIODevice::WriteOnly))
+            owner.write(QByteArray::number(qint64(::getpid())));
+        owner.close();
         script("start");
         // What a save committed outlives a halt, as on a real server: a
         // commit waits for its log to reach the operating system.

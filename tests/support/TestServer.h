@@ -25,7 +25,8 @@ bool onServer();
 // Which server: the one every test program shares, or this program's own,
 // which its tests may halt and resume (the shared one must stay up for the
 // programs running beside). The own server is made the first time a test asks
-// for it and removed as the program exits.
+// for it and removed as the program exits, or, when the program died first, by
+// the next program to make one.
 enum class Where { Shared, Own };
 
 // The folder holding the server's socket; starts the server when none runs.
