@@ -10,9 +10,10 @@
 # nothing when it is not running.
 #
 # "halt" stops it at once, as a crash or a power cut does, and keeps the
-# cluster; "resume" starts the cluster kept so, with what it held. Tests of
-# what the desks do when their server goes away use them, on a server of
-# their own.
+# cluster; "resume" starts the cluster kept so, with what it held (the last
+# commits only where they waited for their log: synchronous_commit on).
+# Tests of what the desks do when their server goes away use them, on a
+# server of their own.
 set -e
 
 usage() { echo "usage: $0 start|stop|status|halt|resume DIR" >&2; exit 2; }
