@@ -1,5 +1,6 @@
 #!/bin/sh
 # A private PostgreSQL 15 for the tests:   test-server.sh start|stop|status DIR
+#                                          test-server.sh halt|resume DIR
 #
 # The cluster lives in DIR/data and listens only on a Unix socket in DIR
 # (never on a network address), as role "sa". Durability is switched off:
@@ -7,9 +8,15 @@
 # nothing; otherwise the cluster is made afresh, so databases left by an
 # earlier run never outlive the server. "stop" removes the cluster, and does
 # nothing when it is not running.
+#
+# "halt" stops it at once, as a crash or a power cut does, and keeps the
+# cluster; "resume" starts the cluster kept so, with what it held (the last
+# commits only where they waited for their log: synchronous_commit on).
+# Tests of what the desks do when their server goes away use them, on a
+# server of their own.
 set -e
 
-usage() { echo "usage: $0 start|stop|status DIR" >&2; exit 2; }
+usage() { echo "usage: $0 start|stop|status|halt|resume DIR" >&2; exit 2; }
 [ $# -eq 2 ] || usage
 action=$1
 case "$2" in
@@ -96,6 +103,20 @@ EOF
     ;;
   status)
     running
+    ;;
+  halt)
+    exec 9>"$dir/.script.lock"
+    flock 9
+    running || exit 0
+    as_owner "$bindir/pg_ctl" -D "$(data)" -m immediate -w stop >/dev/null
+    ;;
+  resume)
+    exec 9>"$dir/.script.lock"
+    flock 9
+    running && exit 0
+    [ -f "$dir/data/PG_VERSION" ] || { echo "$0: no cluster kept in $dir" >&2; exit 1; }
+    as_owner "$bindir/pg_ctl" -D "$(data)" -l "$(data)/server.log" -w -t 60 start >/dev/null 9>&- \
+      || { cat "$(data)/server.log" >&2; exit 1; }
     ;;
   *) usage ;;
 esac

@@ -140,6 +140,8 @@ public:
 
     // --- cursor
     int recordCount() const { return int(visible_.size()); }
+    // Whether the row's values are read already: showing another may ask the database.
+    bool isRowRead(int row) const { return row >= 0 && row < recordCount() && rowAtVisible(row).slot >= 0; }
     // Advanced whenever the rows, and with them the fields, are read anew.
     int generation() const { return generation_; }
     bool isEmpty() const { return visible_.empty(); }

@@ -455,9 +455,21 @@ QString PgEngine::sessionSetup() const
 
 bool PgEngine::droppedWhileIdle(const pg_result* result) const
 {
+    noticeClosedLine(result);
     // Outside a transaction nothing of the request had reached the server:
     // it goes again on a new session.
     return PQresultStatus(result) == PGRES_FATAL_ERROR && PQstatus(conn_) == CONNECTION_BAD && !inTransaction_;
+}
+
+void PgEngine::noticeClosedLine(const pg_result* result) const
+{
+    // A request the server went away before taking fails in the client
+    // library alone, with no code of the server's, and leaves the session
+    // looking open; a read finds it closed, so the session is opened again
+    // and the failure told as a lost connection.
+    if (PQresultStatus(result) == PGRES_FATAL_ERROR && PQstatus(conn_) == CONNECTION_OK
+        && !PQresultErrorField(result, PG_DIAG_SQLSTATE))
+        PQconsumeInput(conn_);
 }
 
 PgEngine::~PgEngine()
@@ -485,8 +497,11 @@ void PgEngine::ensureSession()
         return;
     const bool lostTransaction = inTransaction_;
     PQreset(conn_);
-    if (PQstatus(conn_) != CONNECTION_OK)
-        throw Error(Error::Kind::Engine, serverWords(conn_), code::ConnectionLost);
+    // Not there again yet: told as when the program opened the database.
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        const QString words = serverWords(conn_);
+        throw Error(Error::Kind::Engine, words, connectFailureCode(words));
+    }
     ++sessionNumber_;
     inTransaction_ = false;
     ResultGuard r{PQexec(roundTrip(), sessionSetup().toUtf8().constData())};
@@ -497,6 +512,7 @@ void PgEngine::ensureSession()
 
 void PgEngine::raiseResult(pg_result* result) const
 {
+    noticeClosedLine(result);
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     QString words = primary ? QString::fromUtf8(primary) : serverWords(conn_);
@@ -744,6 +760,11 @@ bool PgEngine::changedElsewhere()
     // missed; our own saves are not news.
     if (PQstatus(conn_) != CONNECTION_OK)
         return true;
+    // A session opened again heard nothing announced while there was none.
+    if (sessionHeard_ != sessionNumber_) {
+        sessionHeard_ = sessionNumber_;
+        return true;
+    }
     const auto heardOthers = [this] {
         bool heard = false;
         while (PGnotify* note = PQnotifies(conn_)) {

@@ -60,6 +60,8 @@ public:
     bool inTransaction() const { return inTransaction_; }
     // Whether a request failed because the server dropped an idle session.
     bool droppedWhileIdle(const pg_result* result) const;
+    // After a failed request: a session the server closed is known as closed.
+    void noticeClosedLine(const pg_result* result) const;
     // Throws the failure a result reports, in the user's words.
     [[noreturn]] void raiseResult(pg_result* result) const;
     void statementRan(int changes, const QString& writtenTable, const std::vector<qlonglong>& rowids,
@@ -91,6 +93,7 @@ private:
 
     pg_conn* conn_;
     quint64 sessionNumber_ = 1;
+    quint64 sessionHeard_ = 1; // the session changedElsewhere last listened in
     quint64 statementNames_ = 0;
     quint64 roundTrips_ = 0;
     int changes_ = 0;

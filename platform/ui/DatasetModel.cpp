@@ -4,6 +4,8 @@
 #include "platform/ui/EntryRefusal.h"
 #include "platform/ui/Prompt.h"
 
+#include <QWidget>
+
 namespace ui {
 
 namespace {
@@ -129,6 +131,57 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     const int fi = fieldIndex(index.column());
     if (fi < 0)
         return {};
+    if (!readable(index.row()))
+        return {};
+    try {
+        return cellData(index, fi, role);
+    } catch (const std::exception& e) {
+        cannotRead(e); // a lookup may read its table too
+        return {};
+    }
+}
+
+bool DatasetModel::readable(int row) const
+{
+    // A row not read yet is read as it is shown. A failure to read it (its
+    // server gone away) must not go through the view's painting, which it
+    // would leave unfinished: the row shows nothing until it can be read.
+    if (dataset_->isRowRead(row))
+        return true;
+    if (readingHeld_)
+        return false;
+    try {
+        dataset_->rowRemovedElsewhere(row); // reads it
+    } catch (const std::exception& e) {
+        cannotRead(e);
+        return false;
+    }
+    unreadableTold_ = false;
+    return true;
+}
+
+void DatasetModel::cannotRead(const std::exception& failure) const
+{
+    // Not tried again until the painting that met it is over: each try may
+    // wait for the network. The user is told once, after it, until a row is
+    // read again.
+    if (readingHeld_)
+        return;
+    readingHeld_ = true;
+    const bool tell = !unreadableTold_;
+    unreadableTold_ = true;
+    QMetaObject::invokeMethod(
+        const_cast<DatasetModel*>(this),
+        [this, tell, reason = db::reasonOf(failure), details = db::detailsOf(failure)] {
+            readingHeld_ = false;
+            if (tell)
+                showError(qobject_cast<QWidget*>(parent()), reason, details);
+        },
+        Qt::QueuedConnection);
+}
+
+QVariant DatasetModel::cellData(const QModelIndex& index, int fi, int role) const
+{
     // Not an empty row that looks like a record: it says what became of it.
     if (dataset_->rowRemovedElsewhere(index.row()))
         return role == Qt::DisplayRole && index.column() == 0 ? QVariant(kRemovedElsewhere) : QVariant();
@@ -159,7 +212,7 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     const GridColumn* c = columnAt(index.column());
     const int fi = fieldIndex(index.column());
-    if (c && !c->readOnly && fi >= 0 && !dataset_->fields()[size_t(fi)].readOnly()
+    if (c && !c->readOnly && fi >= 0 && !dataset_->fields()[size_t(fi)].readOnly() && readable(index.row())
         && !dataset_->rowRemovedElsewhere(index.row()))
         f |= Qt::ItemIsEditable;
     return f;

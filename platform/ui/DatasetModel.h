@@ -53,6 +53,10 @@ public:
 
 private:
     const GridColumn* columnAt(int column) const;
+    QVariant cellData(const QModelIndex& index, int fieldIndex, int role) const;
+    // Whether the row is read, reading it now unless reads are held.
+    bool readable(int row) const;
+    void cannotRead(const std::exception& failure) const;
     void resetRows();
     void rowUpdated(int row);
     void syncRowCount();
@@ -67,6 +71,10 @@ private:
     mutable std::vector<int> fieldOf_;
     mutable int fieldsGeneration_ = -1;
     QList<QMetaObject::Connection> connections_;
+    // A row could not be read: no other is tried until the painting is over.
+    mutable bool readingHeld_ = false;
+    // The user was told a row could not be read; until one is read again.
+    mutable bool unreadableTold_ = false;
 };
 
 } // namespace ui

@@ -878,3 +878,85 @@ TEST_F(ServeLogDesksTest, BillsOfThreeDesksOnOneCardAtOnceAreAllCharged)
     EXPECT_DOUBLE_EQ(memberValue("insi_tota", "C100"), 40 * all);
     EXPECT_EQ(memberLevel("C100"), "钻石卡");
 }
+
+namespace {
+
+// On the program's own server, which these tests halt and resume as a crash
+// or a restart of the server would.
+class ServeLogOutageTest : public ServeLogTest {
+protected:
+    ServeLogOutageTest() { useOwnServer(); }
+};
+
+} // namespace
+
+// The server goes away while the bill is being written, after the bill's row
+// and before the member's charge: neither stays, and once the server is back
+// the same bill saves whole, raising the card's level with it.
+TEST_F(ServeLogOutageTest, ABillTheServerWentAwayInTheMiddleOfIsNotHalfSavedAndSavesWholeOnceItIsBack)
+{
+    if (!conn().isServer())
+        GTEST_SKIP() << "needs a server";
+    auto f = openForm();
+    ServeLogUi ui(*f);
+    writeBill(ui, "C100", "S1");
+    ui.enterReceived("100");
+    testui::PromptResponder prompts;
+    {
+        testserver::Session holder(serverAddress());
+        holder.exec("begin; select * from insider where card_no='C100' for update");
+        testserver::HaltWhenBlocked halt(serverAddress());
+        prompts.expect(Kind::Error, QStringLiteral("数据库服务器"));
+        ui.click("cmd_save");
+        EXPECT_TRUE(halt.halted()) << "the save never waited for the member's row";
+    }
+    prompts.verify();
+    EXPECT_FALSE(prompts.last().details.isEmpty()) << "the engine's words behind the message";
+    EXPECT_EQ(f->mode(), FormMode::Add);
+    EXPECT_TRUE(f->controls().cmd_save->isEnabled());
+
+    testserver::resumeOwnServer();
+    EXPECT_EQ(count("insifee"), 0);
+    EXPECT_DOUBLE_EQ(memberValue("rest_point", "C100"), 500);
+    EXPECT_DOUBLE_EQ(memberValue("insi_tota", "C100"), 0);
+    EXPECT_EQ(memberLevel("C100"), QStringLiteral("普通卡"));
+
+    ui.click("cmd_save");
+    EXPECT_EQ(f->mode(), FormMode::Null);
+    EXPECT_EQ(count("insifee", "card_no='C100' and serv_fee=100 and should_gath=100"), 1);
+    EXPECT_DOUBLE_EQ(memberValue("rest_point", "C100"), 400);
+    EXPECT_DOUBLE_EQ(memberValue("insi_tota", "C100"), 100);
+    EXPECT_EQ(memberLevel("C100"), QStringLiteral("银卡"));
+}
+
+// A desk killed while its bill waits for the member's row, its bill row
+// written: none of the bill stays, and no lock of its save is left for the
+// next desk to wait for.
+TEST_F(ServeLogDesksTest, ADeskKilledInTheMiddleOfABillLeavesNoneOfItAndNoLockBehind)
+{
+    if (!conn().isServer())
+        GTEST_SKIP() << "needs a server";
+    desks::Desks desks(conn(), databasePath());
+    desks.add({"bill", "C100", "S1", "100"}, 1);
+    testserver::Session holder(serverAddress());
+    holder.exec("begin; select * from insider where card_no='C100' for update");
+    desks.start();
+    ASSERT_TRUE(holder.waitForAWaiter()) << "the desk's save never waited for the member's row";
+    desks.kill();
+    holder.exec("rollback");
+    EXPECT_EQ(count("insifee"), 0);
+    EXPECT_DOUBLE_EQ(memberValue("rest_point", "C100"), 500);
+    EXPECT_DOUBLE_EQ(memberValue("insi_tota", "C100"), 0);
+
+    // Any box, the busy message among them, fails the test.
+    testui::PromptResponder prompts;
+    auto f = openForm();
+    ServeLogUi ui(*f);
+    writeBill(ui, "C100", "S1");
+    ui.enterReceived("100");
+    ui.click("cmd_save");
+    EXPECT_EQ(f->mode(), FormMode::Null);
+    EXPECT_EQ(count("insifee", "card_no='C100' and serv_fee=100"), 1);
+    EXPECT_DOUBLE_EQ(memberValue("rest_point", "C100"), 400);
+    EXPECT_EQ(memberLevel("C100"), QStringLiteral("银卡"));
+}

@@ -510,3 +510,55 @@ TEST_F(StockDesksTest, DocumentsAddedAtOnceInTheSameSecondTakeDifferentNumbers)
     EXPECT_TRUE(shared.isEmpty()) << "lines of several documents under " << shared.join(u' ').toStdString();
     EXPECT_EQ(count("ingoods"), 3 * times);
 }
+
+namespace {
+
+// On the program's own server, which these tests halt and resume as a crash
+// or a restart of the server would.
+class StockDocumentOutageTest : public StockDocumentTest {
+protected:
+    StockDocumentOutageTest() { useOwnServer(); }
+};
+
+} // namespace
+
+// The server goes away while a purchase is being written, after the document
+// and its line and before the stock they move: none of it stays, and once the
+// server is back the same document saves whole, its stock with it.
+TEST_F(StockDocumentOutageTest, ADocumentTheServerWentAwayInTheMiddleOfIsNotHalfSavedAndSavesWholeOnceItIsBack)
+{
+    if (!conn().isServer())
+        GTEST_SKIP() << "needs a server";
+    setStock("G01", 10, 5);
+    auto f = openForm<TFrmIn>();
+    click(*f, "cmd_add");
+    typeLine(*f, "G01", "2", "8");
+    testui::PromptResponder prompts;
+    {
+        testserver::Session holder(serverAddress());
+        holder.exec("begin; select * from storemain where gods_code='G01' for update");
+        testserver::HaltWhenBlocked halt(serverAddress());
+        prompts.expect(ui::PromptRequest::Kind::Error, QStringLiteral("单据没有保存"));
+        click(*f, "cmd_save");
+        EXPECT_TRUE(halt.halted()) << "the save never waited for the stock record";
+    }
+    prompts.verify();
+    EXPECT_TRUE(prompts.last().text.contains(QStringLiteral("数据库服务器"))) << prompts.last().text.toStdString();
+    EXPECT_FALSE(prompts.last().details.isEmpty()) << "the engine's words behind the message";
+    EXPECT_EQ(f->mode(), FormMode::Add);
+
+    testserver::resumeOwnServer();
+    EXPECT_EQ(count("inmain"), 0);
+    EXPECT_EQ(count("ingoods"), 0);
+    EXPECT_DOUBLE_EQ(stock("G01").amount, 10);
+    EXPECT_DOUBLE_EQ(stock("G01").cost.toDouble(), 5);
+
+    click(*f, "cmd_save");
+    EXPECT_EQ(f->mode(), FormMode::Null);
+    const QString bill = f->billNoBox()->text();
+    EXPECT_EQ(count("inmain", "bill_no=:b and bill_type='in'", {{"b", bill}}), 1);
+    EXPECT_EQ(count("ingoods", "bill_no=:b and gods_code='G01' and sub_amou=2 and unit_pric=8", {{"b", bill}}), 1);
+    EXPECT_EQ(count("ingoods"), 1);
+    EXPECT_DOUBLE_EQ(stock("G01").amount, 12);
+    EXPECT_NEAR(stock("G01").cost.toDouble(), MovingAverageCost(10, 5, 2, 8), 1e-9);
+}

@@ -54,7 +54,17 @@ public:
     // is killed and fails the test.
     void run(int allowedMs = 60000)
     {
-        QDeadlineTimer deadline(allowedMs);
+        start(allowedMs);
+        if (!::testing::Test::HasFatalFailure())
+            finish();
+    }
+
+    // Starts every desk and lets them begin together once all are ready;
+    // finish() waits for them, within allowedMs of the start.
+    void start(int allowedMs = 60000)
+    {
+        deadline_ = QDeadlineTimer(allowedMs);
+        QDeadlineTimer& deadline = deadline_;
         for (auto& desk : desks_) {
             desk->process.setProcessChannelMode(QProcess::SeparateChannels);
             desk->process.start(QStringLiteral(DESK_DRIVER_PATH), desk->arguments);
@@ -67,6 +77,11 @@ public:
         QFile start(startFile());
         ASSERT_TRUE(start.open(QIODevice::WriteOnly));
         start.close();
+    }
+
+    void finish()
+    {
+        const QDeadlineTimer& deadline = deadline_;
         for (auto& desk : desks_) {
             if (!desk->process.waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 1)))) {
                 desk->process.kill();
@@ -78,6 +93,17 @@ public:
             EXPECT_EQ(desk->process.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(desk->process.exitCode(), 0) << desk->arguments.join(u' ').toStdString() << "\n"
                                                    << desk->lines.join(u'\n').toStdString();
+        }
+    }
+
+    // Kills every desk at once (SIGKILL), as a workstation switched off in
+    // the middle of its work, and waits until they are gone.
+    void kill()
+    {
+        for (auto& desk : desks_) {
+            desk->process.kill();
+            desk->process.waitForFinished(10000);
+            desk->read();
         }
     }
 
@@ -123,6 +149,7 @@ private:
     QString startFile() const { return dir_.filePath(QStringLiteral("start")); }
 
     QTemporaryDir dir_;
+    QDeadlineTimer deadline_;
     QStringList database_;
     std::vector<std::unique_ptr<Desk>> desks_;
 };

@@ -34,10 +34,10 @@ QString templateDatabase()
 
 // The server's counterpart: the template database holds what createDatabase
 // puts in a file, made by the program's own code for a server.
-void fillServerTemplate(const QString& name)
+void fillServerTemplate(const QString& name, testserver::Where where)
 {
     db::Connection conn;
-    conn.openServer(testserver::address(name));
+    conn.openServer(testserver::address(name, where));
     createServerDatabase(conn);
 }
 
@@ -50,7 +50,8 @@ void TestDb::SetUp()
     ASSERT_TRUE(QDir(folder_).mkpath(QStringLiteral("data")));
     if (testserver::onServer()) {
         try {
-            serverDatabase_ = testserver::createDatabase(QStringLiteral("salon"), fillServerTemplate);
+            serverDatabase_ = testserver::createDatabase(
+                QStringLiteral("salon"), [this](const QString& name) { fillServerTemplate(name, where_); }, where_);
         } catch (const std::exception& e) {
             FAIL() << e.what();
         }
@@ -73,7 +74,9 @@ void TestDb::TearDown()
     sys::setProgramFolderForTesting(QString());
     if (!serverDatabase_.isEmpty()) {
         try {
-            testserver::dropDatabase(serverDatabase_);
+            if (where_ == testserver::Where::Own)
+                testserver::resumeOwnServer(); // a test that failed may have left it halted
+            testserver::dropDatabase(serverDatabase_, where_);
         } catch (const std::exception& e) {
             ADD_FAILURE() << e.what();
         }
@@ -84,7 +87,7 @@ void TestDb::TearDown()
 void TestDb::openOther(db::Connection& other) const
 {
     if (testserver::onServer())
-        other.openServer(testserver::address(serverDatabase_));
+        other.openServer(serverAddress());
     else
         other.open(databasePath(), databaseKey());
 }

@@ -32,6 +32,13 @@ protected:
     // Opens other on the same database as conn(), as a second workstation would.
     void openOther(db::Connection& other) const;
 
+    // Called from a fixture's constructor: on the server, the test's database
+    // is made on the program's own server, which the test may halt and resume
+    // (testserver::haltOwnServer) as a crash or a pulled cable would.
+    void useOwnServer() { where_ = testserver::Where::Own; }
+    // The address of the test's database; on the server only.
+    db::ServerAddress serverAddress() const { return testserver::address(serverDatabase_, where_); }
+
     // Makes the database refuse a change of table's rows with message, as
     // one of its triggers would: `change` is "insert", "update",
     // "update of <column>" or "delete"; `when`, if given, limits it to rows
@@ -78,5 +85,6 @@ private:
     std::unique_ptr<TFrmDataMod> dataMod_;
     QStringList protected_;
     QString serverDatabase_; // the test's database on the server
+    testserver::Where where_ = testserver::Where::Shared;
     QHash<QString, QString> refusals_; // the table of each refusing trigger
 };

@@ -6,12 +6,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
+#include <chrono>
 #include <fcntl.h>
 #include <libpq-fe.h>
 #include <mutex>
 #include <stdexcept>
+#include <signal.h>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace testserver {
@@ -60,26 +64,84 @@ private:
     int fd_ = -1;
 };
 
-// The server in use by this program, the connection it creates and drops
+void runScript(const char* action, const QString& folder)
+{
+    const QByteArray command = quoted(QStringLiteral(TEST_SERVER_SCRIPT)) + ' ' + action + ' ' + quoted(folder);
+    if (std::system(command.constData()) != 0)
+        fail(QStringLiteral("%1 failed").arg(QString::fromLocal8Bit(command)));
+}
+
+// Where the programs' own servers live, each in a folder naming the program's
+// process in kOwner.
+const QString kOwnServersFolder = QStringLiteral("/tmp");
+const QString kOwner = QStringLiteral("/.owner");
+
+// The own servers of test programs that died without stopping them.
+void stopOrphanedOwnServers()
+{
+    const QDir all(kOwnServersFolder);
+    for (const QString& name : all.entryList({QStringLiteral("salon-own-pg-*")}, QDir::Dirs)) {
+        const QString folder = all.filePath(name);
+        QFile owner(folder + kOwner);
+        if (!owner.open(QIODevice::ReadOnly))
+            continue; // being made, or no server was started in it
+        const qint64 pid = owner.readAll().toLongLong();
+        owner.close();
+        if (pid <= 0 || ::kill(pid_t(pid), 0) == 0 || errno == EPERM)
+            continue;
+        try {
+            runScript("stop", folder);
+        } catch (const std::exception&) {
+        }
+        QDir(folder).removeRecursively();
+    }
+}
+
+// A server in use by this program, the connection it creates and drops
 // databases through, and whether the last user should stop it at exit.
 //
-// Lock protocol, in the server's folder: ".start.lock" is held exclusively
-// while a program looks for, starts or stops the server; ".users.lock" is
-// held shared by every program using it. A program leaving takes the start
-// lock, lets go of its share and stops the server only if then nobody else
-// holds a share and a test program (not ctest, not a developer) started it.
+// The shared server's lock protocol, in its folder: ".start.lock" is held
+// exclusively while a program looks for, starts or stops the server;
+// ".users.lock" is held shared by every program using it. A program leaving
+// takes the start lock, lets go of its share and stops the server only if
+// then nobody else holds a share and a test program (not ctest, not a
+// developer) started it.
+//
+// The program's own server is made in a temporary folder the first time a
+// test asks for it, and removed with its cluster as the program exits.
 class Server {
 public:
-    static Server& instance()
+    static Server& instance(Where where = Where::Shared)
     {
-        static Server server;
-        return server;
+        if (where == Where::Own) {
+            static Server own(Where::Own);
+            return own;
+        }
+        static Server shared(Where::Shared);
+        return shared;
     }
 
     QString folder()
     {
-        std::call_once(started_, [this] { start(); });
+        std::call_once(started_, [this] { where_ == Where::Own ? startOwn() : start(); });
         return folder_;
+    }
+
+    // Stops the server at once, as a crash or a power cut does; resume()
+    // starts it again with what it held.
+    void halt()
+    {
+        folder();
+        if (admin_) {
+            PQfinish(admin_);
+            admin_ = nullptr;
+        }
+        script("halt");
+    }
+    void resume()
+    {
+        folder();
+        script("resume");
     }
 
     PGconn* admin()
@@ -123,12 +185,20 @@ public:
     std::mutex mutex;
 
 private:
-    Server() = default;
+    explicit Server(Where where) : where_(where) {}
 
     ~Server()
     {
         if (admin_)
             PQfinish(admin_);
+        if (own_) {
+            try {
+                script("stop");
+            } catch (const std::exception&) {
+                // the folder goes anyway
+            }
+            return;
+        }
         if (!users_)
             return;
         FileLock starting(startLock(), LOCK_EX);
@@ -165,12 +235,7 @@ private:
         return PQpingParams(keys, values, 0) == PQPING_OK;
     }
 
-    void script(const char* action) const
-    {
-        const QByteArray command = quoted(QStringLiteral(TEST_SERVER_SCRIPT)) + ' ' + action + ' ' + quoted(folder_);
-        if (std::system(command.constData()) != 0)
-            fail(QStringLiteral("%1 failed").arg(QString::fromLocal8Bit(command)));
-    }
+    void script(const char* action) const { runScript(action, folder_); }
 
     void start()
     {
@@ -188,6 +253,33 @@ private:
         script("start");
     }
 
+    void startOwn()
+    {
+        stopOrphanedOwnServers();
+        // Short enough a path for the server's socket.
+        own_ = std::make_unique<QTemporaryDir>(QStringLiteral("%1/salon-own-pg-XXXXXX").arg(kOwnServersFolder));
+        if (!own_->isValid())
+            fail(QStringLiteral("cannot make a folder for the program's own test server"));
+        folder_ = own_->path();
+        QFile owner(folder_ + kOwner);
+        if (owner.open(QIODevice::WriteOnly))
+            owner.write(QByteArray::number(qint64(::getpid())));
+        owner.close();
+        script("start");
+        // What a save committed outlives a halt, as on a real server: a
+        // commit waits for its log to reach the operating system.
+        PGconn* conn = connectTo(QStringLiteral("postgres"));
+        PGresult* r = PQexec(conn, "alter role sa set synchronous_commit = on");
+        const bool done = PQresultStatus(r) == PGRES_COMMAND_OK;
+        const QString error = QString::fromUtf8(PQerrorMessage(conn));
+        PQclear(r);
+        PQfinish(conn);
+        if (!done)
+            fail(QStringLiteral("cannot set up the program's own test server: %1").arg(error));
+    }
+
+    Where where_;
+    std::unique_ptr<QTemporaryDir> own_;
     std::once_flag started_;
     QString folder_;
     std::unique_ptr<FileLock> users_;
@@ -210,24 +302,24 @@ bool onServer()
     return server;
 }
 
-QString socketFolder()
+QString socketFolder(Where where)
 {
-    return Server::instance().folder();
+    return Server::instance(where).folder();
 }
 
-db::ServerAddress address(const QString& name)
+db::ServerAddress address(const QString& name, Where server)
 {
     db::ServerAddress where;
-    where.host = socketFolder();
+    where.host = socketFolder(server);
     where.port = kPort;
     where.database = name;
     where.user = QStringLiteral("sa");
     return where;
 }
 
-QString createDatabase(const QString& kind, const std::function<void(const QString&)>& fill)
+QString createDatabase(const QString& kind, const std::function<void(const QString&)>& fill, Where where)
 {
-    Server& server = Server::instance();
+    Server& server = Server::instance(where);
     std::lock_guard guard(server.mutex);
     const QString templateName =
         QStringLiteral("tpl_%1_%2")
@@ -262,11 +354,129 @@ QString createDatabase(const QString& kind, const std::function<void(const QStri
     return name;
 }
 
-void dropDatabase(const QString& name)
+void dropDatabase(const QString& name, Where where)
 {
-    Server& server = Server::instance();
+    Server& server = Server::instance(where);
     std::lock_guard guard(server.mutex);
     server.exec(QStringLiteral("drop database if exists %1 with (force)").arg(name));
+}
+
+void haltOwnServer()
+{
+    Server& server = Server::instance(Where::Own);
+    std::lock_guard guard(server.mutex);
+    server.halt();
+}
+
+void resumeOwnServer()
+{
+    Server& server = Server::instance(Where::Own);
+    std::lock_guard guard(server.mutex);
+    server.resume();
+}
+
+} // namespace testserver
+
+namespace testserver {
+
+namespace {
+
+PGconn* openSession(const db::ServerAddress& where)
+{
+    const QByteArray host = QFile::encodeName(where.host), port = QByteArray::number(where.port),
+                     name = where.database.toUtf8(), user = where.user.toUtf8();
+    const char* keys[] = {"host", "port", "dbname", "user", "connect_timeout", nullptr};
+    const char* values[] = {host.constData(), port.constData(), name.constData(), user.constData(), "10", nullptr};
+    PGconn* conn = PQconnectdbParams(keys, values, 0);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString error = QString::fromUtf8(PQerrorMessage(conn));
+        PQfinish(conn);
+        fail(QStringLiteral("cannot connect to %1: %2").arg(where.database, error));
+    }
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    return conn;
+}
+
+// Whether a session of the database other than conn's waits for a lock, up
+// to half a minute.
+bool waitForLockWaiter(PGconn* conn)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        PGresult* r = PQexec(conn, "select count(*) from pg_stat_activity where datname = current_database()"
+                                   " and pid <> pg_backend_pid() and wait_event_type = 'Lock'");
+        const bool waiting = PQresultStatus(r) == PGRES_TUPLES_OK && std::atoi(PQgetvalue(r, 0, 0)) > 0;
+        const bool failed = PQresultStatus(r) != PGRES_TUPLES_OK;
+        PQclear(r);
+        if (waiting)
+            return true;
+        if (failed)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+} // namespace
+
+Session::Session(const db::ServerAddress& where) : conn_(openSession(where)) {}
+
+Session::~Session()
+{
+    PQfinish(conn_);
+}
+
+void Session::exec(const QString& sql)
+{
+    PGresult* r = PQexec(conn_, sql.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(r);
+    const QString error = QString::fromUtf8(PQresultErrorMessage(r));
+    PQclear(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        fail(QStringLiteral("%1: %2").arg(sql, error));
+}
+
+bool Session::waitForAWaiter()
+{
+    return waitForLockWaiter(conn_);
+}
+
+struct HaltWhenBlocked::Watch {
+    std::thread thread;
+    bool halted = false;
+    QString error;
+};
+
+HaltWhenBlocked::HaltWhenBlocked(const db::ServerAddress& where) : watch_(std::make_unique<Watch>())
+{
+    PGconn* conn = openSession(where);
+    Watch* watch = watch_.get();
+    watch->thread = std::thread([conn, watch] {
+        const bool blocked = waitForLockWaiter(conn);
+        PQfinish(conn);
+        if (!blocked)
+            return;
+        try {
+            haltOwnServer();
+            watch->halted = true;
+        } catch (const std::exception& e) {
+            watch->error = QString::fromUtf8(e.what());
+        }
+    });
+}
+
+HaltWhenBlocked::~HaltWhenBlocked()
+{
+    if (watch_->thread.joinable())
+        watch_->thread.join();
+}
+
+bool HaltWhenBlocked::halted()
+{
+    if (watch_->thread.joinable())
+        watch_->thread.join();
+    EXPECT_TRUE(watch_->error.isEmpty()) << watch_->error.toStdString();
+    return watch_->halted;
 }
 
 } // namespace testserver

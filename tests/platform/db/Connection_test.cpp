@@ -360,3 +360,70 @@ TEST_F(ConnectionTest, ASaveWhoseStatementFailedIsNeverTakenForOneThatHalfHappen
     conn.execute(QStringLiteral("insert into fee (kind, amount) values ('c', 4)"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from fee where kind='c'")), 1);
 }
+
+// On the program's own server, which these tests halt and resume as a crash,
+// a restart or a pulled cable would.
+class ServerOutageTest : public DbFixture {
+protected:
+    ServerOutageTest() { useOwnServer(); }
+};
+
+TEST_F(ServerOutageTest, TheFirstStatementAfterAServerRestartRunsOnANewSession)
+{
+    if (!conn.isServer())
+        GTEST_SKIP() << "needs a server";
+    conn.execute(QStringLiteral("insert into fee (kind, amount) values ('a', 1)"));
+    testserver::haltOwnServer();
+    testserver::resumeOwnServer();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from fee")), 1);
+    testserver::haltOwnServer();
+    testserver::resumeOwnServer();
+    {
+        Transaction t(conn);
+        conn.execute(QStringLiteral("insert into fee (kind, amount) values ('b', 2)"));
+        t.commit();
+    }
+    EXPECT_EQ(count(QStringLiteral("select sum(amount) from fee")), 3);
+}
+
+TEST_F(ServerOutageTest, AStatementWhileTheServerIsDownSaysItCannotBeReachedAndTheNextWorksOnceItIsBack)
+{
+    if (!conn.isServer())
+        GTEST_SKIP() << "needs a server";
+    conn.execute(QStringLiteral("insert into fee (kind, amount) values ('a', 1)"));
+    testserver::haltOwnServer();
+    try {
+        conn.execute(QStringLiteral("insert into fee (kind, amount) values ('b', 2)"));
+        ADD_FAILURE() << "saved with the server down";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.reason().startsWith(QStringLiteral("无法连接数据库服务器"))) << e.reason().toStdString();
+        EXPECT_FALSE(detailsOf(e).isEmpty()) << "the engine's words behind it";
+    }
+    testserver::resumeOwnServer();
+    conn.execute(QStringLiteral("insert into fee (kind, amount) values ('c', 4)"));
+    EXPECT_EQ(count(QStringLiteral("select sum(amount) from fee")), 5);
+}
+
+// What another desk writes once the server is back is announced to the
+// sessions open then; this desk's session, gone with the restart, heard none
+// of it, and its lookups must not show what was there before.
+TEST_F(ServerOutageTest, LookupsForgetWhatAnotherDeskWroteBeforeThisOneCameBackFromARestart)
+{
+    if (!conn.isServer())
+        GTEST_SKIP() << "needs a server";
+    conn.setExternalCheckInterval(0);
+    conn.execute(QStringLiteral("insert into member (code, name) values ('M1', '张三')"));
+    LookupCache& lookups = conn.lookups();
+    const LookupCache::Column name = lookups.column(QStringLiteral("member"), QStringLiteral("code"), QStringLiteral("name"));
+    ASSERT_NE(lookups.find(name, "M1"), nullptr);
+    EXPECT_EQ(lookups.find(name, "M1")->toString(), QStringLiteral("张三"));
+    testserver::haltOwnServer();
+    testserver::resumeOwnServer();
+    Connection other;
+    openOther(other);
+    other.execute(QStringLiteral("update member set name='李四' where code='M1'"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from member")), 1); // the desk's next action
+    const QVariant* found = lookups.find(name, "M1");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->toString(), QStringLiteral("李四"));
+}

@@ -2,8 +2,12 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/Error.h"
+#include "platform/ui/DbGrid.h"
+#include "tests/support/PromptResponder.h"
 
+#include <QBackingStore>
 #include <QFile>
+#include <QTest>
 
 using namespace db;
 
@@ -991,4 +995,101 @@ TEST_F(DatasetTest, EditUndoneByRollbackCancelsBackToTheStoredRow)
     }
     q.post();
     EXPECT_DOUBLE_EQ(conn.scalar("select balance from member where code='M1'").toDouble(), 80.0);
+}
+
+namespace {
+
+// On the program's own server, which these tests halt and resume as a crash
+// or a restart of the server would.
+class DatasetOutageTest : public DatasetTest {
+protected:
+    DatasetOutageTest() { useOwnServer(); }
+};
+
+} // namespace
+
+// A long list read window by window while its server goes away and comes
+// back: a row not read while it is away says so and is never shown as
+// another; once it is back the list reads on, every row once, in its order.
+TEST_F(DatasetOutageTest, ALongListReadOnAcrossAServerRestartShowsEveryRowOnceInItsOrder)
+{
+    if (!conn.isServer())
+        GTEST_SKIP() << "needs a server";
+    addShuffledMembers(700);
+    const QString sql = QStringLiteral("select * from member order by in_id");
+    const QStringList expected = codesStepped(sql);
+    Dataset q(conn, "MemberQ");
+    q.setSql(sql);
+    q.open();
+    ASSERT_EQ(q.recordCount(), expected.size());
+    const int code = q.fieldIndex("code");
+    EXPECT_EQ(q.value(10, code).toString(), expected[10]);
+
+    testserver::haltOwnServer();
+    try {
+        q.value(600, code);
+        ADD_FAILURE() << "read a row with the server down";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.reason().startsWith(QStringLiteral("无法连接数据库服务器"))) << e.reason().toStdString();
+    }
+    testserver::resumeOwnServer();
+    EXPECT_EQ(q.value(600, code).toString(), expected[600]);
+    QStringList codes;
+    for (q.first(); !q.eof(); q.next())
+        codes << q.asString("code");
+    EXPECT_EQ(codes.join(' '), expected.join(' '));
+
+    testserver::haltOwnServer();
+    testserver::resumeOwnServer();
+    q.refresh();
+    EXPECT_EQ(q.recordCount(), expected.size());
+    EXPECT_EQ(codesReadBackwards(q).join(' '), expected.join(' '));
+}
+
+// The same list on the screen, scrolled while its server is away: the rows
+// not read yet stay empty and the user is told once, after the painting, that
+// the server cannot be reached; nothing is left half painted. Once it is back
+// the rows show as stored, each once.
+TEST_F(DatasetOutageTest, ALongListScrolledWhileItsServerIsAwaySaysSoOnceAndShowsItsRowsOnceItIsBack)
+{
+    if (!conn.isServer())
+        GTEST_SKIP() << "needs a server";
+    addShuffledMembers(700);
+    const QString sql = QStringLiteral("select * from member order by in_id");
+    const QStringList expected = codesStepped(sql);
+    Dataset q(conn, "MemberQ");
+    q.setSql(sql);
+    q.open();
+    ui::DbGrid grid;
+    grid.setDataset(&q);
+    grid.resize(600, 400);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const ui::DatasetModel& model = *grid.datasetModel();
+    const int code = model.columnOf(QStringLiteral("code"));
+    const auto scrollTo = [&](int row) {
+        grid.scrollTo(model.index(row, code), QAbstractItemView::PositionAtTop);
+        grid.viewport()->repaint();
+        QCoreApplication::processEvents();
+    };
+
+    testui::PromptResponder prompts;
+    testserver::haltOwnServer();
+    prompts.expect(testui::PromptResponder::Kind::Error, QStringLiteral("无法连接数据库服务器"));
+    scrollTo(500);
+    EXPECT_FALSE(grid.backingStore()->paintDevice()->paintingActive()) << "a painting left unfinished";
+    scrollTo(600);
+    prompts.verify();
+    EXPECT_EQ(prompts.count(), 1) << "told once";
+    EXPECT_FALSE(prompts.last().details.isEmpty()) << "the engine's words behind the message";
+    EXPECT_TRUE(model.data(model.index(600, code)).toString().isEmpty()) << "a row not read shows nothing";
+
+    testserver::resumeOwnServer();
+    scrollTo(600);
+    EXPECT_EQ(model.data(model.index(600, code)).toString(), expected[600]);
+    QStringList shown;
+    for (int r = 0; r < model.rowCount(); ++r)
+        shown << model.data(model.index(r, code)).toString();
+    EXPECT_EQ(shown.join(' '), expected.join(' '));
+    EXPECT_EQ(prompts.count(), 1);
 }

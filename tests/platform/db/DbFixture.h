@@ -46,11 +46,14 @@ protected:
             return;
         }
         try {
-            database = testserver::createDatabase(QStringLiteral("platform"), [](const QString& name) {
-                db::Connection filling;
-                filling.openServer(testserver::address(name));
-                filling.executeScript(QString::fromLatin1(kSmallSchema));
-            });
+            database = testserver::createDatabase(
+                QStringLiteral("platform"),
+                [this](const QString& name) {
+                    db::Connection filling;
+                    filling.openServer(testserver::address(name, where));
+                    filling.executeScript(QString::fromLatin1(kSmallSchema));
+                },
+                where);
         } catch (const std::exception& e) {
             FAIL() << e.what();
         }
@@ -62,7 +65,9 @@ protected:
         conn.close();
         if (!database.isEmpty()) {
             try {
-                testserver::dropDatabase(database);
+                if (where == testserver::Where::Own)
+                    testserver::resumeOwnServer(); // a test that failed may have left it halted
+                testserver::dropDatabase(database, where);
             } catch (const std::exception& e) {
                 ADD_FAILURE() << e.what();
             }
@@ -73,16 +78,21 @@ protected:
     void openOther(db::Connection& other) const
     {
         if (testserver::onServer())
-            other.openServer(testserver::address(database));
+            other.openServer(testserver::address(database, where));
         else
             other.open(path, "secret-key");
     }
 
     int count(const QString& sql) { return conn.scalar(sql).toInt(); }
 
+    // Called from a fixture's constructor: on the server, the test's database
+    // is made on the program's own server, which the test may halt and resume.
+    void useOwnServer() { where = testserver::Where::Own; }
+
     QTemporaryDir dir;
     QString path;
     QString database; // the test's database on the server
+    testserver::Where where = testserver::Where::Shared;
     db::Connection conn;
 
 private:
