@@ -442,9 +442,13 @@ QString PgEngine::sessionSetup() const
 {
     // Dates read back as the file stores them, floats in their shortest
     // exact form; another desk's save is waited for as long as on a file,
-    // and heard of when it commits.
+    // and heard of when it commits. A desk whose network line was cut in the
+    // middle of a save is found gone within a minute, by the server's probes
+    // of the line, and its save rolled back, so its lock does not outlive it
+    // by the system's two hours.
     QString sql = QStringLiteral("set datestyle = 'ISO, YMD'; set lock_timeout = %1; set extra_float_digits = 1;"
-                                 " listen salon_changes;")
+                                 " set tcp_keepalives_idle = 30; set tcp_keepalives_interval = 10;"
+                                 " set tcp_keepalives_count = 3; listen salon_changes;")
                       .arg(kLockTimeoutMs);
     // A temporary table of a name comes first in every lookup of that name
     // in this session, and goes with the session.
