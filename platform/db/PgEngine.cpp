@@ -447,9 +447,13 @@ QString PgEngine::sessionSetup() const
                                  " listen salon_changes;")
                       .arg(kLockTimeoutMs);
     // A temporary table of a name comes first in every lookup of that name
-    // in this session, and goes with the session.
+    // in this session, and goes with the session. It has no indexes: a work
+    // table holds one computation's lines, read whole and updated whole, and
+    // each update there writes every line's new version into every index (a
+    // freshly filled page has no room to keep it beside the old one).
     for (const QString& table : sessionTables_)
-        sql += QStringLiteral("create temporary table if not exists %1 (like public.%1 including all);").arg(table);
+        sql += QStringLiteral("create temporary table if not exists %1 (like public.%1 including all excluding indexes);")
+                   .arg(table);
     return sql;
 }
 
