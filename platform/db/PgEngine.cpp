@@ -604,11 +604,13 @@ std::unique_ptr<EngineStatement> PgEngine::prepare(const QString& sql, QString& 
         t.sql = QStringLiteral("truncate ") + m.captured(1);
     }
     // The rows an update or a delete reaches are told to the lookups one by
-    // one, as the file's engine tells them, instead of the whole table.
+    // one, as the file's engine tells them, instead of the whole table. A
+    // session's own work table is told whole: nothing looks its rows up, and
+    // a computation updating all its lines would have every row id sent back.
     static const QRegularExpression changesRows(QStringLiteral("^\\s*(update|delete)\\b"),
                                                 QRegularExpression::CaseInsensitiveOption);
     if (!t.writtenTable.isEmpty() && !t.sql.contains(QLatin1String(" returning "), Qt::CaseInsensitive)
-        && changesRows.match(t.sql).hasMatch()) {
+        && !sessionTables_.contains(t.writtenTable, Qt::CaseInsensitive) && changesRows.match(t.sql).hasMatch()) {
         if (const server::Table* table = catalog_.table(t.writtenTable); table && !table->rowidColumn.isEmpty()) {
             QString sql = t.sql.trimmed();
             while (sql.endsWith(u';'))
