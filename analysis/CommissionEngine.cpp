@@ -270,8 +270,8 @@ private:
     // The employee's bills of each role become lines, the roles in pass
     // order and each role's by bill date. A line of a priced item is written
     // with the item's list price and the role's percent; any other keeps the
-    // amount due and has no percent. The lines go in several to a statement,
-    // all of them before the sales pass looks for the lines not yet done.
+    // amount due and has no percent. The lines are written together, before
+    // the sales pass looks for the lines not yet done.
     void serviceLines(const QString& code)
     {
         if (!lines_)
@@ -279,7 +279,8 @@ private:
                 conn_, QStringLiteral("listtemp"),
                 QStringList{QStringLiteral("bill_no"), QStringLiteral("bill_date"), QStringLiteral("serve_code"),
                             QStringLiteral("shou_tota"), QStringLiteral("rate_value"), QStringLiteral("empl_code"),
-                            QStringLiteral("do_with"), QStringLiteral("bill_note")});
+                            QStringLiteral("do_with"), QStringLiteral("bill_note")},
+                db::BatchInsert::Writes::AtFlush);
         const QVariant done = QString::fromUtf8(kDone), note = QString::fromUtf8(kServiceNote);
         const std::pair<const ServicePass*, PassStatements*> passes[] = {
             {&kStylistPass, &stylist_}, {&kMiddlePass, &middle_}, {&kAssistantPass, &assistant_}};
