@@ -40,7 +40,6 @@ struct ServicePass {
     const char* codeParam;
     const char* rangeLine;
     qlonglong ItemRate::*percent;
-    const char* markStatement;
     int role; // 0 stylist, 1 middle worker, 2 assistant, as PeriodBills keeps them
 };
 
@@ -50,7 +49,6 @@ const ServicePass kStylistPass{
     "stylist_code",
     " and  bill_date between :date1 and :date2  ",
     &ItemRate::stylist,
-    "update listtemp set do_with='ed' ",
     0,
 };
 const ServicePass kMiddlePass{
@@ -59,7 +57,6 @@ const ServicePass kMiddlePass{
     "middle_code",
     "and  bill_date between :date1 and :date2  ",
     &ItemRate::middle,
-    "update listtemp set do_with='ed' ",
     1,
 };
 const ServicePass kAssistantPass{
@@ -68,10 +65,14 @@ const ServicePass kAssistantPass{
     "assis_code",
     "and   bill_date between :date1 and :date2  ",
     &ItemRate::assistant,
-    // The last service pass gives every service line its kind.
-    "update listtemp set do_with='ed',bill_note='服务项目' ",
     2,
 };
+
+// A service line is done (the sales pass then leaves it alone) and of the
+// service kind. It is written so, rather than marked after each role's pass:
+// each mark rewrote every line the table held.
+const char* const kDone = "ed";
+const char* const kServiceNote = "服务项目";
 
 const char* const kInsertLine = "insert into listtemp (bill_no,bill_date,serve_code,shou_tota,empl_code) ";
 const char* const kOrderLine = " order by bill_date  ";
@@ -166,9 +167,7 @@ public:
             loadRatesOnce();
             if (reading_ == BillReading::OncePerPeriod)
                 readPeriodBillsOnce();
-            servicePass(kStylistPass, stylist_, code);
-            servicePass(kMiddlePass, middle_, code);
-            servicePass(kAssistantPass, assistant_, code);
+            serviceLines(code);
         }
         if (kinds_ != CommissionKinds::ServicesOnly)
             salesPass(code);
@@ -268,32 +267,37 @@ private:
         periodBills_->read(st);
     }
 
-    // The employee's bills of the pass's role become lines, by bill date. A
-    // line of a priced item is written with the item's list price and the
-    // role's percent; any other keeps the amount due and has no percent.
-    // The lines go in several to a statement, all of them before the pass
-    // marks them.
-    void servicePass(const ServicePass& pass, PassStatements& statements, const QString& code)
+    // The employee's bills of each role become lines, the roles in pass
+    // order and each role's by bill date. A line of a priced item is written
+    // with the item's list price and the role's percent; any other keeps the
+    // amount due and has no percent. The lines are written together, before
+    // the sales pass looks for the lines not yet done.
+    void serviceLines(const QString& code)
     {
         if (!lines_)
             lines_ = std::make_unique<db::BatchInsert>(
                 conn_, QStringLiteral("listtemp"),
                 QStringList{QStringLiteral("bill_no"), QStringLiteral("bill_date"), QStringLiteral("serve_code"),
-                            QStringLiteral("shou_tota"), QStringLiteral("rate_value"), QStringLiteral("empl_code")});
-        const auto write = [&](const ServiceBill& bill) {
-            const ItemRate* item = pricedItem(db::asString(bill.serveCode));
-            lines_->add({bill.billNo, bill.billDate, bill.serveCode, item ? QVariant(item->price) : bill.due,
-                         item ? QVariant(item->*pass.percent) : QVariant(), bill.employee});
-        };
+                            QStringLiteral("shou_tota"), QStringLiteral("rate_value"), QStringLiteral("empl_code"),
+                            QStringLiteral("do_with"), QStringLiteral("bill_note")},
+                db::BatchInsert::Writes::AtFlush);
+        const QVariant done = QString::fromUtf8(kDone), note = QString::fromUtf8(kServiceNote);
+        const std::pair<const ServicePass*, PassStatements*> passes[] = {
+            {&kStylistPass, &stylist_}, {&kMiddlePass, &middle_}, {&kAssistantPass, &assistant_}};
         // Lines of a run that failed must not reach the next run's.
         try {
-            passBills(pass, statements, code, write);
+            for (const auto& [pass, statements] : passes) {
+                passBills(*pass, *statements, code, [&](const ServiceBill& bill) {
+                    const ItemRate* item = pricedItem(db::asString(bill.serveCode));
+                    lines_->add({bill.billNo, bill.billDate, bill.serveCode, item ? QVariant(item->price) : bill.due,
+                                 item ? QVariant(item->*pass->percent) : QVariant(), bill.employee, done, note});
+                });
+            }
         } catch (...) {
             lines_->discard();
             throw;
         }
         lines_->flush();
-        runToEnd(prepared(statements.mark, {pass.markStatement}));
     }
 
     template <typename Write>

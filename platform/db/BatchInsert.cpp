@@ -11,11 +11,14 @@ namespace {
 
 // Both engines take this many parameters in one statement.
 constexpr int kMostParameters = 900;
+// Values written at once where the engine writes rows at once: a few
+// megabytes on their way.
+constexpr size_t kMostValuesAtOnce = 100000;
 
 } // namespace
 
-BatchInsert::BatchInsert(Connection& conn, const QString& table, const QStringList& columns)
-    : conn_(conn), table_(table), columns_(columns),
+BatchInsert::BatchInsert(Connection& conn, const QString& table, const QStringList& columns, Writes writes)
+    : conn_(conn), table_(table), columns_(columns), writes_(writes),
       rowsPerStatement_(std::max(1, kMostParameters / std::max(1, int(columns.size()))))
 {
     pending_.reserve(size_t(rowsPerStatement_) * size_t(columns_.size()));
@@ -29,7 +32,7 @@ int BatchInsert::add(std::span<const QVariant> row)
         throw Error(Error::Kind::Usage, QStringLiteral("%1: 一行 %2 个值，应为 %3 个")
                                             .arg(table_).arg(row.size()).arg(columns_.size()));
     pending_.insert(pending_.end(), row.begin(), row.end());
-    if (pending_.size() < size_t(rowsPerStatement_) * size_t(columns_.size()))
+    if (writes_ == Writes::AtFlush || pending_.size() < size_t(rowsPerStatement_) * size_t(columns_.size()))
         return 0;
     return flush();
 }
@@ -41,17 +44,23 @@ int BatchInsert::flush()
     std::vector<QVariant> values;
     values.swap(pending_);
     pending_.reserve(values.capacity());
-    // A full statement, or the rest in statements of 1, 2, 4... rows: a few
-    // prepared shapes serve every count, however many batches of how many
-    // rows follow.
-    int done = 0;
-    if (rows == rowsPerStatement_) {
-        write(values.data(), rows);
-        done = rows;
+    const size_t width = size_t(columns_.size());
+    if (writes_ == Writes::AtFlush && rows > 0 && conn_.insertsRowsAtOnce()) {
+        const size_t perWrite = std::max<size_t>(1, kMostValuesAtOnce / width) * width;
+        for (size_t from = 0; from < values.size(); from += perWrite)
+            conn_.insertRows(table_, columns_,
+                             std::span<const QVariant>(values).subspan(from, std::min(perWrite, values.size() - from)));
+        return rows;
     }
+    // Full statements, then the rest in statements of 1, 2, 4... rows: a
+    // few prepared shapes serve every count, however many batches of how
+    // many rows follow.
+    int done = 0;
+    for (; rows - done >= rowsPerStatement_; done += rowsPerStatement_)
+        write(values.data() + size_t(done) * width, rowsPerStatement_);
     for (int size = int(std::bit_floor(unsigned(rowsPerStatement_))); size > 0 && done < rows; size /= 2) {
         if ((rows - done) & size) {
-            write(values.data() + size_t(done) * size_t(columns_.size()), size);
+            write(values.data() + size_t(done) * width, size);
             done += size;
         }
     }

@@ -414,6 +414,13 @@ QVariant Connection::scalar(const QString& sql, const Params& params)
     return st.step() ? st.value(0) : QVariant();
 }
 
+void Connection::insertRows(const QString& table, const QStringList& columns, std::span<const QVariant> values)
+{
+    if (!insertsRowsAtOnce())
+        throw Error(Error::Kind::Usage, QStringLiteral("%1: 引擎不能一次写入多行").arg(table));
+    engine_->insertRows(table, columns, values);
+}
+
 qlonglong Connection::lastInsertRowId() const
 {
     return engine_ ? engine_->lastInsertRowId() : 0;

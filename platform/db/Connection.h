@@ -154,6 +154,11 @@ public:
     // First column of the first row, NULL when there is none.
     QVariant scalar(const QString& sql, const Params& params = {});
 
+    // Whether insertRows can be used: the engine writes many rows at once
+    // faster than statements of many rows do (see Engine).
+    bool insertsRowsAtOnce() const { return engine_ && engine_->insertsRowsAtOnce(); }
+    void insertRows(const QString& table, const QStringList& columns, std::span<const QVariant> values);
+
     qlonglong lastInsertRowId() const;
     int changes() const;
 

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 
 // What a database engine does for db::Connection and db::Statement: the file
@@ -62,6 +63,17 @@ public:
     virtual std::unique_ptr<EngineStatement> prepare(const QString& sql, QString& translated) = 0;
     // Runs a script of several statements at once (schema and seed rows).
     virtual void executeScript(const QString& script) = 0;
+
+    // Whether insertRows writes rows, in a way faster than statements of
+    // many rows; where it does not, it is never called.
+    virtual bool insertsRowsAtOnce() const { return false; }
+    // Writes rows into a table at once, all or none: values holds a value of
+    // each column per row, row after row. The table is told written as a
+    // whole, not by its rows, and the last insert row id is left as it was.
+    virtual void insertRows(const QString& /*table*/, const QStringList& /*columns*/,
+                            std::span<const QVariant> /*values*/)
+    {
+    }
 
     // Rows the last statement run changed: 0 for one that writes no row.
     virtual int changes() const = 0;

@@ -127,6 +127,28 @@ QByteArray parameterText(const QVariant& v)
     }
 }
 
+// A value as a field of COPY's text format reads it: a parameter's text, up
+// to a zero byte as a parameter's ends there, with the format's separators
+// and escape character escaped.
+void appendCopyField(QByteArray& out, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) {
+        out += "\\N";
+        return;
+    }
+    const QByteArray text = parameterText(v);
+    const char* from = text.constData();
+    const char* const end = from + qstrnlen(from, uint(text.size()));
+    for (const char* c = from; c != end; ++c) {
+        const char* escaped = *c == '\\' ? "\\\\" : *c == '\t' ? "\\t" : *c == '\n' ? "\\n" : *c == '\r' ? "\\r" : nullptr;
+        if (!escaped)
+            continue;
+        out.append(from, c - from).append(escaped, 2);
+        from = c + 1;
+    }
+    out.append(from, end - from);
+}
+
 int storageOf(Oid type)
 {
     switch (type) {
@@ -451,9 +473,13 @@ QString PgEngine::sessionSetup() const
                                  " set tcp_keepalives_count = 3; listen salon_changes;")
                       .arg(kLockTimeoutMs);
     // A temporary table of a name comes first in every lookup of that name
-    // in this session, and goes with the session.
+    // in this session, and goes with the session. It has no indexes: a work
+    // table holds one computation's lines, read whole and updated whole, and
+    // each update there writes every line's new version into every index (a
+    // freshly filled page has no room to keep it beside the old one).
     for (const QString& table : sessionTables_)
-        sql += QStringLiteral("create temporary table if not exists %1 (like public.%1 including all);").arg(table);
+        sql += QStringLiteral("create temporary table if not exists %1 (like public.%1 including all excluding indexes);")
+                   .arg(table);
     return sql;
 }
 
@@ -620,11 +646,13 @@ std::unique_ptr<EngineStatement> PgEngine::prepare(const QString& sql, QString& 
         t.sql = QStringLiteral("truncate ") + m.captured(1);
     }
     // The rows an update or a delete reaches are told to the lookups one by
-    // one, as the file's engine tells them, instead of the whole table.
+    // one, as the file's engine tells them, instead of the whole table. A
+    // session's own work table is told whole: nothing looks its rows up, and
+    // a computation updating all its lines would have every row id sent back.
     static const QRegularExpression changesRows(QStringLiteral("^\\s*(update|delete)\\b"),
                                                 QRegularExpression::CaseInsensitiveOption);
     if (!t.writtenTable.isEmpty() && !t.sql.contains(QLatin1String(" returning "), Qt::CaseInsensitive)
-        && changesRows.match(t.sql).hasMatch()) {
+        && !sessionTables_.contains(t.writtenTable, Qt::CaseInsensitive) && changesRows.match(t.sql).hasMatch()) {
         if (const server::Table* table = catalog_.table(t.writtenTable); table && !table->rowidColumn.isEmpty()) {
             QString sql = t.sql.trimmed();
             while (sql.endsWith(u';'))
@@ -634,6 +662,51 @@ std::unique_ptr<EngineStatement> PgEngine::prepare(const QString& sql, QString& 
     }
     translated = t.sql;
     return std::make_unique<PgStatement>(*this, std::move(t));
+}
+
+void PgEngine::insertRows(const QString& table, const QStringList& columns, std::span<const QVariant> values)
+{
+    const size_t width = size_t(columns.size());
+    if (width == 0 || values.size() < width)
+        return;
+    // A copy of the rows: two requests, and a fraction of the server's work
+    // on inserts of many parameters each. The values go as data beside the
+    // statement, never inside its text, each read by its column's type as a
+    // parameter of an insert would be.
+    QByteArray data;
+    data.reserve(qsizetype(values.size()) * 12);
+    for (size_t i = 0; i < values.size(); ++i) {
+        appendCopyField(data, values[i]);
+        data += (i + 1) % width == 0 ? '\n' : '\t';
+    }
+    const server::Table* known = catalog_.table(table);
+    const QString name = known ? known->name : table;
+    const QByteArray copy = QStringLiteral("copy %1 (%2) from stdin").arg(name, columns.join(u',')).toUtf8();
+
+    ensureSession();
+    PGresult* started = PQexec(roundTrip(), copy.constData());
+    if (droppedWhileIdle(started)) {
+        PQclear(started);
+        ensureSession();
+        started = PQexec(roundTrip(), copy.constData());
+    }
+    {
+        ResultGuard guard{started};
+        if (PQresultStatus(started) != PGRES_COPY_IN)
+            raiseResult(started);
+    }
+    const bool sent = PQputCopyData(conn_, data.constData(), int(data.size())) == 1 && PQputCopyEnd(conn_, nullptr) == 1;
+    if (!sent)
+        raiseResult(nullptr);
+    ResultGuard done{PQgetResult(roundTrip())};
+    while (PGresult* more = PQgetResult(conn_))
+        PQclear(more);
+    if (PQresultStatus(done.r) != PGRES_COMMAND_OK)
+        raiseResult(done.r);
+    // Rows that bring their own row ids move the server's counter past them.
+    if (known && !known->rowidColumn.isEmpty() && columns.contains(known->rowidColumn, Qt::CaseInsensitive))
+        followRowids(name);
+    statementRan(std::atoi(PQcmdTuples(done.r)), name, {});
 }
 
 void PgEngine::runSchema(const QString& sql)

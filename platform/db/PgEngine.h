@@ -23,6 +23,8 @@ public:
 
     std::unique_ptr<EngineStatement> prepare(const QString& sql, QString& translated) override;
     void executeScript(const QString& script) override;
+    bool insertsRowsAtOnce() const override { return true; }
+    void insertRows(const QString& table, const QStringList& columns, std::span<const QVariant> values) override;
     int changes() const override { return changes_; }
     qlonglong lastInsertRowId() const override { return lastInsertRowId_; }
     void begin() override;
