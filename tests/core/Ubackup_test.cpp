@@ -222,6 +222,45 @@ TEST_F(BackupFormTest, TheBackupHoldsEveryRowOfEveryTableAsTheDatabaseDoes)
     EXPECT_EQ(backup.scalar(QStringLiteral("select in_id from insider where insi_code='NEW'")).toLongLong(), last + 1);
 }
 
+TEST_F(BackupFormTest, ADepositSavedElsewhereDuringTheBackupIsInItWholeOrNotAtAll)
+{
+    if (!conn().isServer())
+        GTEST_SKIP() << "needs a server: a file is copied whole while it is locked against writes";
+    addSampleData();
+    const QString member = scalar("select insi_code from insider order by in_id limit 1").toString();
+    ASSERT_FALSE(member.isEmpty());
+    const QString balance = QStringLiteral("select coalesce(rest_point,0) from insider where insi_code=:c");
+    const QString deposits = QStringLiteral("select count(*) from insifee where bill_no like 'SNAP%'");
+    const double before = scalar(balance, {{"c", member}}).toDouble();
+    // Another desk saves a deposit, its ledger row and the member's new
+    // balance, every time the backup has copied more rows: between the
+    // tables it reads.
+    db::Connection other;
+    openOther(other);
+    int saved = 0;
+    BackupDatabase(target.path(), [&](qint64 done, qint64) {
+        if (done == 0)
+            return;
+        ++saved;
+        db::Transaction deposit(other);
+        other.execute(QStringLiteral("insert into insifee (insi_code, bill_no, bill_date, serv_fee, gath_type)"
+                                     " values (:c, :no, '2026-02-03 09:05:07', 1, 'savemoney')"),
+                      {{"c", member}, {"no", QStringLiteral("SNAP%1").arg(saved)}});
+        other.execute(QStringLiteral("update insider set rest_point=coalesce(rest_point,0)+1 where insi_code=:c"),
+                      {{"c", member}});
+        deposit.commit();
+    });
+    ASSERT_GT(saved, 1);
+    EXPECT_EQ(scalar(deposits).toInt(), saved) << "the other desk's saves were not held up";
+
+    db::Connection backup;
+    backup.open(backupPath(), databaseKey());
+    const int inBackup = backup.scalar(deposits).toInt();
+    EXPECT_EQ(backup.scalar(balance, {{"c", member}}).toDouble(), before + inBackup)
+        << "ledger rows and balance from different moments";
+    EXPECT_EQ(inBackup, 0) << "the backup is the database as it was when it began";
+}
+
 TEST_F(BackupFormTest, ABackupThatCannotTakeItsPlaceIsReportedInChinese)
 {
     // A folder of the backup's name holds the place the copy would take.

@@ -1,5 +1,6 @@
 #include "core/Urestore.h"
 
+#include "tests/support/Desks.h"
 #include "tests/support/PromptResponder.h"
 #include "tests/support/TestDb.h"
 
@@ -7,6 +8,7 @@
 #include "core/Upower.h"
 #include "core/Upublic.h"
 #include "platform/db/Error.h"
+#include "platform/db/LookupCache.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,6 +86,23 @@ protected:
         for (const QString& name : QDir(from).entryList(QDir::Files | QDir::Hidden))
             if (name != except)
                 QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name));
+    }
+    // Every row of every table, by table, as text.
+    QStringList everyRow()
+    {
+        QStringList out;
+        QStringList tables = conn().tableNames();
+        tables.sort();
+        for (const QString& table : tables) {
+            db::Statement rows(conn(), QStringLiteral("select rowid, * from %1 order by rowid").arg(table));
+            while (rows.step()) {
+                QStringList values{table};
+                for (int c = 0; c < rows.columnCount(); ++c)
+                    values << (rows.value(c).isNull() ? QStringLiteral("<null>") : rows.value(c).toString());
+                out << values.join(u'|');
+            }
+        }
+        return out;
     }
 
     QTemporaryDir backups;
@@ -353,6 +372,73 @@ TEST_F(RestoreFormTest, ABackupThatFailsToLoadLeavesEveryRowAsItWasAndTheProgram
     exec("insert into insider (insi_code) values ('AFTER')");
     EXPECT_EQ(count("employee", "empl_code='AFTER'"), 1);
     EXPECT_EQ(count("insider"), insiders + 1);
+}
+
+TEST_F(RestoreFormTest, AnotherDeskSeesTheRestoredDataAtItsNextRead)
+{
+    if (!conn().isServer())
+        GTEST_SKIP() << "needs a server: on a file the restore swaps the file, which only this program has open";
+    backUpNow();
+    exec("update employee set empl_name='恢复前' where empl_code='R1'");
+    db::Connection other; // another workstation, its forms open
+    openOther(other);
+    other.setExternalCheckInterval(0);
+    db::LookupCache& lookups = other.lookups();
+    const db::LookupCache::Column name =
+        lookups.column(QStringLiteral("employee"), QStringLiteral("empl_code"), QStringLiteral("empl_name"));
+    ASSERT_NE(lookups.find(name, "R1"), nullptr);
+    ASSERT_EQ(lookups.find(name, "R1")->toString().toStdString(), "恢复前");
+    db::Dataset shown(other, "ShownQ");
+    shown.setFieldDefs({db::FieldDef::data(QStringLiteral("code"), db::FieldType::Text, 20),
+                        db::FieldDef::lookup(QStringLiteral("staff_name"), db::FieldType::Text, 20, QStringLiteral("code"),
+                                             QStringLiteral("employee"), QStringLiteral("empl_code"),
+                                             QStringLiteral("empl_name"))});
+    shown.setSql(QStringLiteral("select empl_code as code from employee where empl_code='R1'"));
+    shown.open();
+    ASSERT_EQ(shown.asString(QStringLiteral("staff_name")).toStdString(), "恢复前");
+
+    ASSERT_EQ(restore(backups.path()), QStringLiteral("数据恢复完毕"));
+
+    ASSERT_NE(lookups.find(name, "R1"), nullptr);
+    EXPECT_EQ(lookups.find(name, "R1")->toString().toStdString(), "备份里");
+    EXPECT_EQ(shown.asString(QStringLiteral("staff_name")).toStdString(), "备份里") << "the open form's lookup";
+    EXPECT_EQ(other.scalar(QStringLiteral("select empl_name from employee where empl_code='R1'")).toString().toStdString(),
+              "备份里");
+}
+
+TEST_F(RestoreFormTest, ARestoreKilledWhileLoadingLeavesEveryRowAsItWas)
+{
+    if (!conn().isServer())
+        GTEST_SKIP() << "needs a server: a file is restored by renaming a whole file over it";
+    addSampleData();
+    backUpNow();
+    addLaterRow();
+    exec("update insider set rest_point=coalesce(rest_point,0)+1");
+    exec("delete from salary");
+    const QStringList before = everyRow();
+    const QStringList tables = conn().tableNames();
+    ASSERT_FALSE(tables.isEmpty());
+    {
+        // Another program holds the last table the restore empties: the
+        // restore waits there, its load transaction open and the other
+        // tables emptied, and the desk is switched off then.
+        testserver::Session holder(serverAddress());
+        holder.exec(QStringLiteral("begin; lock table %1 in share mode").arg(tables.last()));
+        desks::Desks desk(conn(), databasePath());
+        desk.add({QStringLiteral("restore"), backups.path()}, 1);
+        desk.start();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(holder.waitForAWaiter()) << "the restore never waited for the lock";
+        desk.kill();
+        holder.exec(QStringLiteral("rollback"));
+    }
+    EXPECT_EQ(everyRow().join(u'\n').toStdString(), before.join(u'\n').toStdString());
+    // Nothing of the killed desk's stays in the way of the next save.
+    db::Transaction save(conn());
+    exec("insert into employee (empl_code, empl_name) values ('AFTER', '恢复后')");
+    save.commit();
+    EXPECT_EQ(count("employee", "empl_code='AFTER'"), 1);
+    EXPECT_EQ(count("employee", "empl_code='LATER'"), 1);
 }
 
 TEST_F(RestoreFormTest, NoRestoreWhileAWriteIsInProgress)

@@ -11,6 +11,7 @@
 //   deposit <card> <amount>            a deposit onto the card (members' deposit form)
 //   purchase <goods> <quantity> <price>
 //   sale <goods> <quantity> <price>    one-line stock documents
+//   restore <folder>                   数据恢复 from the backup in folder
 //
 // --clock stops the clock the bill numbers are read from, so that every desk
 // proposes the same number as in one second. Printed: "saved <action> <bill
@@ -23,10 +24,12 @@
 #include "core/DbConfig.h"
 #include "core/Udatamod.h"
 #include "core/Upublic.h"
+#include "core/Urestore.h"
 #include "members/CardOperation.h"
 #include "members/Usavemoney.h"
 #include "members/Uservelog.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Error.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbLineEdit.h"
@@ -209,6 +212,21 @@ struct Desk {
         return true;
     }
 
+    bool restore()
+    {
+        for (int i = 0; i < times; ++i) {
+            try {
+                RestoreDatabase(args[0]);
+            } catch (const std::exception& e) {
+                say(QStringLiteral("message ") + db::reasonOf(e));
+                return false;
+            }
+            say(QStringLiteral("saved restore ") + args[0]);
+            ++saved;
+        }
+        return true;
+    }
+
     bool document(StockDocumentForm& f, const QString& action)
     {
         show(f);
@@ -272,7 +290,7 @@ int main(int argc, char** argv)
     Desk desk;
     desk.times = args.takeLast().toInt();
     desk.args = args;
-    const int needed = action == QLatin1String("deposit") ? 2 : 3;
+    const int needed = action == QLatin1String("restore") ? 1 : action == QLatin1String("deposit") ? 2 : 3;
     if (desk.args.size() != needed)
         return usage();
 
@@ -317,6 +335,8 @@ int main(int argc, char** argv)
     } else if (action == QLatin1String("sale")) {
         TFrmOut f;
         ok = desk.document(f, action);
+    } else if (action == QLatin1String("restore")) {
+        ok = desk.restore();
     } else {
         return usage();
     }
