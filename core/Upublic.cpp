@@ -206,17 +206,28 @@ void SetBillClockForTesting(std::function<QDateTime()> clock)
 QString UnusedBillNo(db::Connection& conn, const QString& table, const QString& billNo)
 {
     const QString format = QStringLiteral("yyyyMMddHHmmss");
-    const QString used = QStringLiteral("select count(*) from %1 where bill_no=:bill_no").arg(table);
-    QString number = billNo;
-    for (int tries = 0; tries < 100000; ++tries) {
-        if (db::asInt(conn.scalar(used, {{QStringLiteral("bill_no"), number}})) == 0)
-            break;
-        const QDateTime at = QDateTime::fromString(number, format);
-        if (!at.isValid())
-            break;
-        number = at.addSecs(1).toString(format);
+    QDateTime at = QDateTime::fromString(billNo, format);
+    if (!at.isValid())
+        return billNo;
+    // The numbers taken among a minute of seconds from it, in one read: desks
+    // saving at the same moment take the seconds after it one by one.
+    constexpr int kSeconds = 60;
+    const QString taken = QStringLiteral("select bill_no from %1 where bill_no between :first and :last").arg(table);
+    for (int tries = 0; tries < 100000; tries += kSeconds) {
+        QSet<QString> used;
+        db::Statement st(conn, taken);
+        st.bind(QStringLiteral("first"), at.toString(format));
+        st.bind(QStringLiteral("last"), at.addSecs(kSeconds - 1).toString(format));
+        while (st.step())
+            used.insert(db::asString(st.value(0)));
+        for (int second = 0; second < kSeconds; ++second) {
+            const QString number = at.addSecs(second).toString(format);
+            if (!used.contains(number))
+                return number;
+        }
+        at = at.addSecs(kSeconds);
     }
-    return number;
+    return at.toString(format);
 }
 
 MonthRange MonthOf(const QDate& anyDay)

@@ -84,6 +84,20 @@ TEST(NewBillNo, IsTheClockAsFourteenDigitsOnTheTwentyFourHourClock)
     EXPECT_EQ(NewBillNo().size(), 14);
 }
 
+class UnusedBillNumbers : public TestDb {};
+
+TEST_F(UnusedBillNumbers, TakeTheFirstFreeSecondFromTheClockOnAcrossMinutes)
+{
+    for (const char* taken : {"20260203090507", "20260203090508", "20260203090510", "20260203095959"})
+        exec("insert into insifee (bill_no) values (:b)", {{"b", QString::fromLatin1(taken)}});
+    for (int s = 0; s < 60; ++s)
+        exec("insert into insifee (bill_no) values (:b)", {{"b", QStringLiteral("202602031000%1").arg(s, 2, 10, QChar('0'))}});
+    EXPECT_EQ(UnusedBillNo(conn(), "insifee", "20260203090506"), "20260203090506");
+    EXPECT_EQ(UnusedBillNo(conn(), "insifee", "20260203090507"), "20260203090509");
+    EXPECT_EQ(UnusedBillNo(conn(), "insifee", "20260203095959"), "20260203100100") << "past a minute wholly taken";
+    EXPECT_EQ(UnusedBillNo(conn(), "insifee", "A-17"), "A-17") << "no clock reading: kept as it is";
+}
+
 TEST(FixComboAutoComplete, LeavesCompletionOn)
 {
     QWidget form;
