@@ -1004,6 +1004,16 @@ namespace {
 class DatasetOutageTest : public DatasetTest {
 protected:
     DatasetOutageTest() { useOwnServer(); }
+
+    // Opens q on a list longer than a window; returns its codes as stepped.
+    QStringList openLongList(Dataset& q)
+    {
+        addShuffledMembers(700);
+        const QString sql = QStringLiteral("select * from member order by in_id");
+        q.setSql(sql);
+        q.open();
+        return codesStepped(sql);
+    }
 };
 
 } // namespace
@@ -1015,12 +1025,8 @@ TEST_F(DatasetOutageTest, ALongListReadOnAcrossAServerRestartShowsEveryRowOnceIn
 {
     if (!conn.isServer())
         GTEST_SKIP() << "needs a server";
-    addShuffledMembers(700);
-    const QString sql = QStringLiteral("select * from member order by in_id");
-    const QStringList expected = codesStepped(sql);
     Dataset q(conn, "MemberQ");
-    q.setSql(sql);
-    q.open();
+    const QStringList expected = openLongList(q);
     ASSERT_EQ(q.recordCount(), expected.size());
     const int code = q.fieldIndex("code");
     EXPECT_EQ(q.value(10, code).toString(), expected[10]);
@@ -1054,12 +1060,8 @@ TEST_F(DatasetOutageTest, ALongListScrolledWhileItsServerIsAwaySaysSoOnceAndShow
 {
     if (!conn.isServer())
         GTEST_SKIP() << "needs a server";
-    addShuffledMembers(700);
-    const QString sql = QStringLiteral("select * from member order by in_id");
-    const QStringList expected = codesStepped(sql);
     Dataset q(conn, "MemberQ");
-    q.setSql(sql);
-    q.open();
+    const QStringList expected = openLongList(q);
     ui::DbGrid grid;
     grid.setDataset(&q);
     grid.resize(600, 400);
