@@ -279,8 +279,7 @@ private:
                 conn_, QStringLiteral("listtemp"),
                 QStringList{QStringLiteral("bill_no"), QStringLiteral("bill_date"), QStringLiteral("serve_code"),
                             QStringLiteral("shou_tota"), QStringLiteral("rate_value"), QStringLiteral("empl_code"),
-                            QStringLiteral("do_with"), QStringLiteral("bill_note")},
-                db::BatchInsert::Writes::AtFlush);
+                            QStringLiteral("do_with"), QStringLiteral("bill_note")});
         const QVariant done = QString::fromUtf8(kDone), note = QString::fromUtf8(kServiceNote);
         const std::pair<const ServicePass*, PassStatements*> passes[] = {
             {&kStylistPass, &stylist_}, {&kMiddlePass, &middle_}, {&kAssistantPass, &assistant_}};

@@ -17,11 +17,14 @@ constexpr size_t kMostValuesAtOnce = 100000;
 
 } // namespace
 
-BatchInsert::BatchInsert(Connection& conn, const QString& table, const QStringList& columns, Writes writes)
-    : conn_(conn), table_(table), columns_(columns), writes_(writes),
+BatchInsert::BatchInsert(Connection& conn, const QString& table, const QStringList& columns)
+    : conn_(conn), table_(table), columns_(columns),
       rowsPerStatement_(std::max(1, kMostParameters / std::max(1, int(columns.size()))))
 {
-    pending_.reserve(size_t(rowsPerStatement_) * size_t(columns_.size()));
+    const size_t width = size_t(std::max<qsizetype>(1, columns_.size()));
+    valuesPerWrite_ = conn_.insertsRowsAtOnce() ? std::max<size_t>(1, kMostValuesAtOnce / width) * width
+                                                : size_t(rowsPerStatement_) * width;
+    pending_.reserve(valuesPerWrite_);
 }
 
 BatchInsert::~BatchInsert() = default;
@@ -32,9 +35,7 @@ int BatchInsert::add(std::span<const QVariant> row)
         throw Error(Error::Kind::Usage, QStringLiteral("%1: 一行 %2 个值，应为 %3 个")
                                             .arg(table_).arg(row.size()).arg(columns_.size()));
     pending_.insert(pending_.end(), row.begin(), row.end());
-    if (writes_ == Writes::AtFlush || pending_.size() < size_t(rowsPerStatement_) * size_t(columns_.size()))
-        return 0;
-    return flush();
+    return pending_.size() < valuesPerWrite_ ? 0 : flush();
 }
 
 int BatchInsert::flush()
@@ -44,14 +45,11 @@ int BatchInsert::flush()
     std::vector<QVariant> values;
     values.swap(pending_);
     pending_.reserve(values.capacity());
-    const size_t width = size_t(columns_.size());
-    if (writes_ == Writes::AtFlush && rows > 0 && conn_.insertsRowsAtOnce()) {
-        const size_t perWrite = std::max<size_t>(1, kMostValuesAtOnce / width) * width;
-        for (size_t from = 0; from < values.size(); from += perWrite)
-            conn_.insertRows(table_, columns_,
-                             std::span<const QVariant>(values).subspan(from, std::min(perWrite, values.size() - from)));
+    if (rows > 0 && conn_.insertsRowsAtOnce()) {
+        conn_.insertRows(table_, columns_, values);
         return rows;
     }
+    const size_t width = size_t(columns_.size());
     // Full statements, then the rest in statements of 1, 2, 4... rows: a
     // few prepared shapes serve every count, however many batches of how
     // many rows follow.

@@ -13,26 +13,21 @@ namespace db {
 class Connection;
 class Statement;
 
-// Writes rows into one table several to a statement, as many as both engines
-// take parameters for at once: one statement a row would cost a round trip
-// each on a server. Rows reach the table in the order they were added, as
-// soon as a full statement's worth waits, and the rest at flush(); or, held
-// until flush(), all at once where the engine has a faster way than
-// statements (Connection::insertsRowsAtOnce), else statement after
-// statement. Rows still waiting when it is destroyed are never written.
+// Writes rows into one table many at a time: one statement a row would
+// cost a round trip each on a server. Rows reach the table in the order
+// they were added, as soon as a write's worth waits (a statement of as many
+// rows as both engines take parameters for, or more at once where the engine
+// has a faster way than statements: Connection::insertsRowsAtOnce), and the
+// rest at flush(). Rows still waiting when it is destroyed are never written.
 class BatchInsert {
 public:
-    enum class Writes { AsStatementsFill, AtFlush };
-
-    BatchInsert(Connection& conn, const QString& table, const QStringList& columns,
-                Writes writes = Writes::AsStatementsFill);
+    BatchInsert(Connection& conn, const QString& table, const QStringList& columns);
     ~BatchInsert();
     BatchInsert(const BatchInsert&) = delete;
     BatchInsert& operator=(const BatchInsert&) = delete;
 
     // One row: a value for each column, in the columns' order. Returns the
-    // number of rows it wrote: 0, or a full statement's worth (always 0 when
-    // rows are held until flush()).
+    // number of rows it wrote: 0, or a write's worth.
     int add(std::span<const QVariant> row);
     int add(std::initializer_list<QVariant> row) { return add(std::span<const QVariant>(row.begin(), row.size())); }
     // Writes the rows waiting and returns how many. On an error they are
@@ -48,8 +43,8 @@ private:
     Connection& conn_;
     QString table_;
     QStringList columns_;
-    Writes writes_;
     int rowsPerStatement_;
+    size_t valuesPerWrite_;
     std::vector<QVariant> pending_;
     std::map<int, std::unique_ptr<Statement>> statements_; // by rows
 };

@@ -8,7 +8,8 @@ using namespace db;
 using BatchInsertTest = DbFixture;
 
 // Three columns make 300 rows a statement: 677 rows are two full statements
-// and a rest that goes in several smaller ones.
+// and a rest that goes in several smaller ones. A server takes them all at
+// flush, at once.
 TEST_F(BatchInsertTest, RowsArriveInTheOrderAddedWhateverTheirCount)
 {
     BatchInsert insert(conn, QStringLiteral("member"),
@@ -17,13 +18,12 @@ TEST_F(BatchInsertTest, RowsArriveInTheOrderAddedWhateverTheirCount)
     for (int i = 0; i < 677; ++i) {
         written += insert.add({QStringLiteral("M%1").arg(i), i % 7 ? QVariant(QStringLiteral("n%1").arg(i)) : QVariant(),
                                i * 0.5});
-        if (i == 298) {
-            EXPECT_EQ(count(QStringLiteral("select count(*) from member")), 0);
+        if (i == 298 || i == 600) {
+            EXPECT_EQ(count(QStringLiteral("select count(*) from member")), written) << "the rows said written";
         }
     }
-    EXPECT_EQ(written, 600);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from member")), 600);
-    EXPECT_EQ(insert.flush(), 77);
+    EXPECT_EQ(written, conn.insertsRowsAtOnce() ? 0 : 600);
+    EXPECT_EQ(insert.flush(), 677 - written);
     EXPECT_EQ(insert.flush(), 0);
 
     Statement rows(conn, QStringLiteral("select code, name, balance from member order by in_id"));
