@@ -248,7 +248,7 @@ private:
     void buildFields(Statement& st);
     void appendRow(Statement& st);
     void sortByRowid();
-    enum class FirstRead { Whole, WholeSortedHere, FirstWindow, KeysFirst };
+    enum class FirstRead { Whole, EveryRow, EveryRowSortedHere, FirstWindow, KeysFirst };
     std::unique_ptr<Statement> firstStatement(std::vector<qlonglong>& keys, FirstRead& first);
     void readCells(Statement& st, Row& row);
     Cell readCell(Statement& st, int column, FieldType type);

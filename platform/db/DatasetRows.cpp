@@ -127,8 +127,7 @@ void Dataset::openRows()
             st = firstStatement(keys, first);
     }
     st->bindAll(params_);
-    // All the rows wanted have arrived already.
-    const bool readsWholeHere = conn_.readsResultsWhole() && everyRowWanted_;
+    const bool everyRow = first == FirstRead::EveryRow || first == FirstRead::EveryRowSortedHere;
 
     rows_.clear();
     ++generation_;
@@ -143,7 +142,7 @@ void Dataset::openRows()
             buildFields(*st);
             built = true;
         }
-        if (!rowidSql_.isEmpty() && rows_.size() == size_t(kWindowRows) && !readsWholeHere) {
+        if (!rowidSql_.isEmpty() && rows_.size() == size_t(kWindowRows) && !everyRow) {
             more = true;
             break;
         }
@@ -169,7 +168,7 @@ void Dataset::openRows()
             while (st->step());
         }
     }
-    if (first == FirstRead::WholeSortedHere)
+    if (first == FirstRead::EveryRowSortedHere)
         sortByRowid();
     if (!rowidSql_.isEmpty() && conn_.readsResultsWhole())
         conn_.noteRowCount(rowidSql_, rows_.size() > size_t(kWindowRows));
@@ -184,18 +183,24 @@ void Dataset::openRows()
 // range; other lists in rowid order, and lists in an index's order with no
 // condition, ask for their first window alone, in one round trip, and for
 // the keys of the rest should there be more. Any other list is read whole
-// sooner than window by window, and so is one whose every row is wanted.
+// sooner than window by window, and so is one whose every row is wanted:
+// windows would read it twice, once for the keys.
 std::unique_ptr<Statement> Dataset::firstStatement(std::vector<qlonglong>& keys, FirstRead& first)
 {
     first = FirstRead::Whole;
-    if (!conn_.readsResultsWhole() || !windowsPlanned())
+    if (!conn_.readsResultsWhole())
         return std::make_unique<Statement>(conn_, rowidSql_);
-    if (keyOrder_ == KeyOrder::Sorted && everyRowWanted_) {
-        // Sorted here faster than a server sorts them.
-        first = FirstRead::WholeSortedHere;
-        return std::make_unique<Statement>(conn_, shape_.everyRowSql(kRowidColumn));
+    const bool planned = windowsPlanned();
+    if (everyRowWanted_) {
+        if (planned && keyOrder_ == KeyOrder::Sorted) {
+            // Sorted here faster than a server sorts them.
+            first = FirstRead::EveryRowSortedHere;
+            return std::make_unique<Statement>(conn_, shape_.everyRowSql(kRowidColumn));
+        }
+        first = FirstRead::EveryRow;
+        return std::make_unique<Statement>(conn_, rowidSql_);
     }
-    if (everyRowWanted_)
+    if (!planned)
         return std::make_unique<Statement>(conn_, rowidSql_);
     if (keyOrder_ == KeyOrder::Sorted && conn_.gaveManyRows(rowidSql_)) {
         if (!readKeys(keys) || keys.size() <= size_t(kWindowRows))
