@@ -507,15 +507,23 @@ PgEngine::~PgEngine()
     PQfinish(conn_);
 }
 
-void PgEngine::run(const char* sql)
+// A request of plain SQL; one that found the session dropped while the
+// desk sat idle goes again on a new session.
+pg_result* PgEngine::exec(const char* sql)
 {
     ensureSession();
-    ResultGuard r{PQexec(roundTrip(), sql)};
-    if (droppedWhileIdle(r.r)) {
+    PGresult* result = PQexec(roundTrip(), sql);
+    if (droppedWhileIdle(result)) {
+        PQclear(result);
         ensureSession();
-        PQclear(r.r);
-        r.r = PQexec(roundTrip(), sql);
+        result = PQexec(roundTrip(), sql);
     }
+    return result;
+}
+
+void PgEngine::run(const char* sql)
+{
+    ResultGuard r{exec(sql)};
     const ExecStatusType status = PQresultStatus(r.r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         raiseResult(r.r);
@@ -683,17 +691,10 @@ void PgEngine::insertRows(const QString& table, const QStringList& columns, std:
     const QString name = known ? known->name : table;
     const QByteArray copy = QStringLiteral("copy %1 (%2) from stdin").arg(name, columns.join(u',')).toUtf8();
 
-    ensureSession();
-    PGresult* started = PQexec(roundTrip(), copy.constData());
-    if (droppedWhileIdle(started)) {
-        PQclear(started);
-        ensureSession();
-        started = PQexec(roundTrip(), copy.constData());
-    }
     {
-        ResultGuard guard{started};
-        if (PQresultStatus(started) != PGRES_COPY_IN)
-            raiseResult(started);
+        ResultGuard started{exec(copy.constData())};
+        if (PQresultStatus(started.r) != PGRES_COPY_IN)
+            raiseResult(started.r);
     }
     const bool sent = PQputCopyData(conn_, data.constData(), int(data.size())) == 1 && PQputCopyEnd(conn_, nullptr) == 1;
     if (!sent)
@@ -860,8 +861,7 @@ bool PgEngine::changedElsewhere()
 
 QStringList PgEngine::names(const char* sql)
 {
-    ensureSession();
-    ResultGuard r{PQexec(roundTrip(), sql)};
+    ResultGuard r{exec(sql)};
     if (PQresultStatus(r.r) != PGRES_TUPLES_OK)
         raiseResult(r.r);
     QStringList out;

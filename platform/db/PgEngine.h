@@ -87,6 +87,7 @@ public:
 
 private:
     explicit PgEngine(pg_conn* conn);
+    pg_result* exec(const char* sql);
     void run(const char* sql);
     void loadCatalog();
     void requireCodeComparison();
