@@ -47,6 +47,17 @@ protected:
             saved << st.value(0).toString() + " " + st.value(1).toString();
         return saved;
     }
+    // The goods kinds' grid of f, shown and in edit, focused on its first code cell.
+    ui::DbGrid* editKinds(TFrmUser& f)
+    {
+        show(f);
+        click(f.controls().cmd_edit);
+        ui::DbGrid* kinds = f.listGrid("KindDefiQ");
+        f.listTabs()->setCurrentWidget(kinds);
+        kinds->setFocus();
+        kinds->setCurrentIndex(kinds->model()->index(0, 0));
+        return kinds;
+    }
     sys::IniFile ini() const { return sys::IniFile(iniPath()); }
     QString stored(const QString& section, const QString& key) const
     {
@@ -529,12 +540,7 @@ TEST_F(UserFormTest, EntriesTypedWithEnterEachTakeANewRow)
 {
     ui::EnterAsTab enterAsTab; // as in the program
     TFrmUser f;
-    show(f);
-    click(f.controls().cmd_edit);
-    ui::DbGrid* kinds = f.listGrid("KindDefiQ");
-    f.listTabs()->setCurrentWidget(kinds);
-    kinds->setFocus();
-    kinds->setCurrentIndex(kinds->model()->index(0, 0));
+    editKinds(f);
     for (const char* text : {"01", "剪发", "02", "烫染", "03", "护理"}) {
         testui::typeAtFocus(text);
         testui::pressAtFocus(Qt::Key_Return);
@@ -549,13 +555,8 @@ TEST_F(UserFormTest, EntriesTypedRightAfterAClickOnTheCodeCellKeepEveryKey)
 {
     ui::EnterAsTab enterAsTab; // as in the program
     TFrmUser f;
-    show(f);
-    click(f.controls().cmd_edit);
-    ui::DbGrid* kinds = f.listGrid("KindDefiQ");
-    f.listTabs()->setCurrentWidget(kinds);
-    kinds->setFocus();
+    ui::DbGrid* kinds = editKinds(f);
     const QModelIndex firstCode = kinds->model()->index(0, 0);
-    kinds->setCurrentIndex(firstCode);
     // The code cell, already current, is clicked and typed into at once.
     QTest::mouseClick(kinds->viewport(), Qt::LeftButton, {}, kinds->visualRect(firstCode).center());
     for (const char* text : {"01", "剪发", "02", "烫染"}) {
